@@ -1,0 +1,77 @@
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace testsupport {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFileInfo info(path);
+    QDir().mkpath(info.absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(path));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+ScopedEnv::ScopedEnv(const char* name, std::optional<std::string> value) : m_name(name)
+{
+    if (const char* old = std::getenv(name))
+        m_old = old;
+    if (value)
+        ::setenv(name, value->c_str(), 1);
+    else
+        ::unsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    if (m_old)
+        ::setenv(m_name.c_str(), m_old->c_str(), 1);
+    else
+        ::unsetenv(m_name.c_str());
+}
+
+ScopedCwd::ScopedCwd(const QString& dir)
+{
+    char buf[4096];
+    if (::getcwd(buf, sizeof buf))
+        m_old = buf;
+    if (::chdir(QFile::encodeName(dir).constData()) != 0)
+        qFatal("cannot enter %s", qPrintable(dir));
+}
+
+ScopedCwd::~ScopedCwd()
+{
+    if (!m_old.isEmpty() && ::chdir(m_old.constData()) != 0)
+        qWarning("cannot return to %s", m_old.constData());
+}
+
+ScratchDir::ScratchDir() : m_cwd(m_dir.path()) {}
+
+QString builtProgram(const QString& name)
+{
+    const QString base = QStringLiteral(PELLIX_BINARY_DIR);
+    for (const QString& sub : {QStringLiteral("/app/"), QStringLiteral("/tools/cmd/"),
+                               QStringLiteral("/tools/sqlplus/"), QStringLiteral("/")}) {
+        const QString p = base + sub + name;
+        if (QFileInfo(p).isExecutable())
+            return p;
+    }
+    return base + QStringLiteral("/") + name;
+}
+
+} // namespace testsupport
