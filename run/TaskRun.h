@@ -1,0 +1,52 @@
+// One task run: from the selected tree item to the result text.
+//
+// The run composes __PELX.bat, starts the command interpreter stand-in on it,
+// waits for the flag file protocol (or the child's end, or a cancel), reads
+// __PELX.txt through the output filter and hands the text to the result pane.
+// Everything it touches outside the core goes through RunHost.
+#pragma once
+
+#include "catalogue/Reporter.h"
+
+#include <optional>
+#include <string>
+
+namespace pellix {
+
+struct TaskCatalogue;
+struct ConnectionSettings;
+struct ClientEnvironment;
+struct TaskArguments;
+class PromptDialogs;
+
+class RunHost {
+public:
+    virtual ~RunHost() = default;
+    // Item data of the tree's selected item (-1 folder, >= 0 task), or nullopt when nothing is selected.
+    virtual std::optional<int> selectedItemData() = 0;
+    virtual PromptDialogs& promptDialogs() = 0;
+    virtual void setStatusText(const std::string& text) = 0;
+    virtual void beginWaitCursor() = 0;
+    virtual void endWaitCursor() = 0;
+    virtual void setResultText(const std::string& text) = 0;
+    // Where the run's messages go, and the window that owns them (the tree view).
+    virtual Reporter& reporter() = 0;
+    virtual WindowHandle messageOwner() { return nullptr; }
+    // Called about every 20 ms while the run waits for the child: the window
+    // repaints here and looks for Esc. Returning true cancels the run.
+    virtual bool waitTick() { return false; }
+};
+
+struct RunOptions {
+    // The command interpreter stand-in; empty means "pellix-cmd beside the running program".
+    std::string interpreter;
+};
+
+// The result text of a run that the user cancelled.
+inline constexpr const char* kCancelledRunText = "The task was cancelled";
+inline constexpr const char* kUnreachableText = "The database cannot be reached";
+
+void RunSelectedTask(RunHost& host, const TaskCatalogue& cat, const ConnectionSettings& conn,
+                     const ClientEnvironment& env, TaskArguments& args, const RunOptions& options = {});
+
+} // namespace pellix
