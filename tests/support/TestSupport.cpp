@@ -65,8 +65,7 @@ ScratchDir::ScratchDir() : m_cwd(m_dir.path()) {}
 QString builtProgram(const QString& name)
 {
     const QString base = QStringLiteral(PELLIX_BINARY_DIR);
-    for (const QString& sub : {QStringLiteral("/app/"), QStringLiteral("/tools/cmd/"),
-                               QStringLiteral("/tools/sqlplus/"), QStringLiteral("/")}) {
+    for (const QString& sub : {QStringLiteral("/bin/"), QStringLiteral("/")}) {
         const QString p = base + sub + name;
         if (QFileInfo(p).isExecutable())
             return p;
