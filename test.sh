@@ -17,9 +17,33 @@ echo "== sanitizer build"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPELLIX_SANITIZE=ON >/dev/null
 cmake --build build-asan -j "$jobs"
 
+# Each build's tests get a private PostgreSQL server (data under the build
+# folder); the trap stops it however the tests end.
+pg_builds=()
+stop_pg_servers() {
+  local b
+  for b in "${pg_builds[@]}"; do
+    scripts/pg-test-server.sh stop "$b" || true
+  done
+}
+trap stop_pg_servers EXIT
+trap "exit 130" INT TERM
+
 status=0
+run_tests() {
+  local dir=$1
+  pg_builds+=("$dir")
+  local env_file
+  if ! env_file=$(scripts/pg-test-server.sh start "$dir"); then
+    echo "The PostgreSQL test server did not start" >&2
+    status=1
+    return
+  fi
+  (cd "$dir" && PELLIX_PG_ENV=$env_file ctest --output-on-failure -j "$jobs") || status=1
+  scripts/pg-test-server.sh stop "$dir" || true
+}
 echo "== tests (sanitizers)"
-(cd build-asan && ctest --output-on-failure -j "$jobs") || status=1
+run_tests build-asan
 echo "== tests"
-(cd build && ctest --output-on-failure -j "$jobs") || status=1
+run_tests build
 exit $status
