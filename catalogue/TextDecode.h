@@ -1,0 +1,17 @@
+// Bytes from files and the catalogue are shown as UTF-8 where they form
+// valid UTF-8 and as Windows-1252 elsewhere, so files written on Windows and
+// files written on Linux both read as their authors meant.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pellix {
+
+// Returns `bytes` as UTF-8: every valid UTF-8 sequence is kept as it is and
+// every other byte is taken as a Windows-1252 character. The five bytes that
+// Windows-1252 leaves undefined map to the C1 controls of the same value, as
+// Windows itself does.
+std::string DecodeForDisplay(std::string_view bytes);
+
+} // namespace pellix
