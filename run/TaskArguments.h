@@ -46,4 +46,9 @@ std::string EncodeQuery(std::string_view query);
 // (blank, tab, CR, LF, vertical tab, form feed) or empty.
 bool IsBlankInput(std::string_view text);
 
+// What the parameter edits do to typed text: small letters become capitals.
+// Covers ASCII and the UTF-8 forms of the Western European letters; every
+// other byte passes unchanged.
+std::string UppercaseParameter(std::string_view text);
+
 } // namespace pellix

@@ -42,11 +42,43 @@ struct RunOptions {
     std::string interpreter;
 };
 
-// The result text of a run that the user cancelled.
+// The result text of a run that the user cancelled (Esc in the window,
+// Ctrl+C in the headless mode). The output of a cancelled run is not shown:
+// it is cut off at an arbitrary point.
 inline constexpr const char* kCancelledRunText = "The task was cancelled";
 inline constexpr const char* kUnreachableText = "The database cannot be reached";
 
-void RunSelectedTask(RunHost& host, const TaskCatalogue& cat, const ConnectionSettings& conn,
-                     const ClientEnvironment& env, TaskArguments& args, const RunOptions& options = {});
+// The four files of a run, in the current directory.
+inline constexpr const char* kRunScriptFile = "__PELX.bat";
+inline constexpr const char* kSqlInputFile = "__PELX.sql";
+inline constexpr const char* kFlagFile = "_pflag.txt";
+inline constexpr const char* kOutputFile = "__PELX.txt";
+
+// The wait: how often the flag file is tested, and how long the script has to create it.
+inline constexpr int kPollIntervalMs = 20;
+inline constexpr int kFlagDeadlineMs = 1000;
+
+// How a run ended, for callers that need more than the result pane (the
+// headless mode's exit code, tests).
+struct RunReport {
+    enum class Stage {
+        NothingToRun,     // no selection, a folder: the pane was cleared
+        PromptCancelled,  // the pane was cleared, no file touched
+        ScriptNotWritten, // reported; no child started, the pane was cleared
+        Ran,              // the result text is the filtered output
+        Cancelled,        // the user cancelled the wait; the result is kCancelledRunText
+    };
+    Stage stage = Stage::NothingToRun;
+    int startError = 0;       // errno of a failed start of the interpreter, else 0
+    bool filesLeft = false;   // __PELX.bat or __PELX.sql could not be deleted (reported)
+    std::string resultText;   // what went to the result pane
+};
+
+RunReport RunSelectedTask(RunHost& host, const TaskCatalogue& cat, const ConnectionSettings& conn,
+                          const ClientEnvironment& env, TaskArguments& args, const RunOptions& options = {});
+
+// The interpreter a run starts: `options.interpreter`, else pellix-cmd in the
+// directory of the running program.
+std::string InterpreterPath(const RunOptions& options);
 
 } // namespace pellix

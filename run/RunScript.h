@@ -1,0 +1,43 @@
+// The text of __PELX.bat and of the status bar while it runs. Pure functions:
+// no file, no process.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pellix {
+
+struct TaskRecord;
+struct ConnectionSettings;
+struct ClientEnvironment;
+struct TaskArguments;
+
+// The values a run script carries, exactly as stored (unescaped).
+struct RunScriptValues {
+    std::string databaseAlias;
+    std::string userName;
+    std::string password;
+    std::string sqlFile;
+    std::string sqlPlusProgram;
+    std::string argument1;
+    std::string argument2;
+};
+
+// Gathers the values: sqlFile7 when the client version index is 1, else sqlFile8.
+RunScriptValues RunScriptValuesFor(const TaskRecord& task, const ConnectionSettings& conn,
+                                   const ClientEnvironment& env, const TaskArguments& args);
+
+// A value as it stands in the batch: "^" before & | < > ^ and ", and % doubled,
+// so that the interpreter hands it on literally (no redirection, no command
+// chaining, no variable expansion). Other bytes pass unchanged.
+std::string EscapeBatchValue(std::string_view value);
+
+// The nine lines, each ending in CR LF, every inserted value escaped.
+std::string ComposeRunScript(const RunScriptValues& values);
+
+// "Waiting the response of the database %s ..." in at most 99 bytes; a longer
+// alias is cut and ends in "...", never in the middle of a UTF-8 character.
+inline constexpr std::size_t kMaxStatusText = 99;
+std::string ComposeStatusText(std::string_view databaseAlias);
+
+} // namespace pellix
