@@ -164,7 +164,7 @@ EOF
 
     # Superuser work over the socket, as the postgres account (peer).
     psql_admin() {
-        run_as_owner "$pg_bin/psql" -X -q -v ON_ERROR_STOP=1 -h "$data" -p "$port" -U postgres -d "$1"
+        PGOPTIONS="-c client_min_messages=warning" run_as_owner "$pg_bin/psql" -X -q -v ON_ERROR_STOP=1 -h "$data" -p "$port" -U postgres -d "$1"
     }
     # The password travels on psql's standard input, never on a command line.
     psql_admin postgres >/dev/null <<EOF
