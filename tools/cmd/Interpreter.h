@@ -1,0 +1,43 @@
+// Runs batch lines: echo, type, del and exit inside, programs as child
+// processes found in the current directory or on PATH. Never through a shell.
+#pragma once
+
+#include "tools/cmd/Batch.h"
+
+#include <optional>
+#include <string>
+
+namespace pellix::cmd {
+
+class Interpreter {
+public:
+    // Where output without redirection and messages go.
+    Interpreter(int stdoutFd = 1, int stderrFd = 2) : m_out(stdoutFd), m_err(stderrFd) {}
+
+    // Runs the file's lines in order. Returns the exit code: that of EXIT, or
+    // the last command's, or 1 when the file cannot be read.
+    int runFile(const std::string& path);
+
+    // Runs one parsed line; returns the exit code when the line ends the batch.
+    std::optional<int> runLine(const BatchLine& line);
+
+    int errorLevel() const { return m_errorLevel; }
+
+private:
+    void message(const std::string& text);
+    int openTarget(const Redirection& r);
+    void runProgram(const BatchLine& line, int outFd);
+    void typeFile(const std::string& path, int outFd);
+
+    int m_out;
+    int m_err;
+    bool m_echoOn = true;
+    int m_errorLevel = 0;
+};
+
+// A program named in a batch: a name with a slash is taken as it is, a bare
+// name is looked up in the current directory, then in each PATH directory.
+// Returns the path to execute, or nullopt.
+std::optional<std::string> FindProgram(const std::string& name);
+
+} // namespace pellix::cmd
