@@ -1,13 +1,33 @@
 #include "app/GuiMain.h"
 
+#include "app/CPApp.h"
+
 #include <cstdio>
+#include <cstdlib>
 
 namespace pellix {
 
-int RunGui(int, char**)
+namespace {
+
+bool hasEnv(const char* name)
 {
-    std::fprintf(stderr, "The window is not built yet.\n");
-    return 1;
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+} // namespace
+
+int RunGui(int argc, char** argv)
+{
+    // Without a platform chosen and without a display, Qt would abort with a
+    // terse message; say plainly what is missing instead.
+    if (!hasEnv("QT_QPA_PLATFORM") && !hasEnv("DISPLAY") && !hasEnv("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr, "pellix: no graphical display is available (neither DISPLAY nor WAYLAND_DISPLAY is "
+                             "set).\nStart Pellix from a desktop session, or use the headless mode: pellix --help\n");
+        return 2;
+    }
+    CPApp app(argc, argv);
+    return app.Run();
 }
 
 } // namespace pellix

@@ -1,0 +1,17 @@
+#include "app/CAboutDlg.h"
+
+#include "ui_CAboutDlg.h"
+
+#include <QIcon>
+
+namespace pellix {
+
+CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::CAboutDlg>())
+{
+    m_ui->setupUi(this);
+    m_ui->iconLabel->setPixmap(QIcon(QStringLiteral(":/pellix/icons/pellix.svg")).pixmap(32, 32));
+}
+
+CAboutDlg::~CAboutDlg() = default;
+
+} // namespace pellix

@@ -1,0 +1,410 @@
+#include "app/CPMainFrm.h"
+
+#include "app/CPApp.h"
+#include "app/CPDoc.h"
+#include "app/CommandIds.h"
+#include "catalogue/Startup.h"
+#include "ui/CPEditVw.h"
+#include "ui/CPTreeVw.h"
+#include "ui/LockIndicators.h"
+#include "ui/MessageBoxReporter.h"
+#include "ui/Resources.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QUrl>
+
+namespace pellix {
+
+namespace {
+
+struct CommandDef {
+    int id;
+    const char* menuText;  // main menu, as stored ("\t" puts the key at the right edge)
+    const char* popupText; // right-button menu, where the command is in one
+    const char* string;    // status-bar prompt "\n" tooltip
+    const char* image;     // toolbar image
+};
+
+// Blanks around "\n" are part of the strings: the prompts of 32777 and
+// 32780 end in a blank and their tooltips begin with one.
+const CommandDef kCommands[] = {
+    {ID_CHOOSE_DATABASE, "&Choose a database ...\tF6", nullptr, "Choose a database \n Choose a database",
+     "choose-database"},
+    {ID_REFRESH, "&Refresh\tF5", "&Refresh\tF5", "Refresh the result\nRefresh the result", "refresh"},
+    {ID_TASK_SQL, "SQL for the task\tF4", "&SQL for the task\tF4", "Show associated SQL\nShow associated SQL", "sql"},
+    {ID_TASK_DESCRIPTION, "Description for the task\tF1", "&Description for the task\tF1",
+     "Show the description for the task\nShow the description for the task", "description"},
+    {ID_RESULT_FIND, "&Find ...\tCtrl+F", "&Find\tCtrl+F", "Find a word\nFind a word", "find"},
+    {ID_RESULT_FIND_NEXT, "Find &Next\tF3", "Find next\tF3", "Find the next word\nFind the next word", nullptr},
+    {ID_RESULT_SELECT_ALL, "Select all\tCtrl+A", "&Select all\tCtrl+A", "Select all text\nSelect all text", nullptr},
+    {ID_RESULT_COPY, "&Copy\tCtrl+C", "&Copy\tCtrl+C", "Copy the selected text\nCopy the selected text", "copy"},
+    {ID_HELP_CONTENT, "&Content", nullptr, "User guide \n User guide", nullptr},
+    {ID_SWITCH_PANE, "", nullptr, "", nullptr},
+    {ID_APP_EXIT, "&Exit\tAlt+F4", nullptr, "Quit the application\nExit", nullptr},
+    {ID_VIEW_TOOLBAR, "&Toolbar", nullptr, "Show or hide the toolbar\nToggle ToolBar", nullptr},
+    {ID_VIEW_STATUS_BAR, "&Status Bar", nullptr, "Show or hide the status bar\nToggle StatusBar", nullptr},
+    {ID_APP_ABOUT, "&About Pellix ...", nullptr, "Display program information, version number and copyright\nAbout",
+     nullptr},
+};
+
+const CommandDef* commandDef(int id)
+{
+    for (const CommandDef& c : kCommands)
+        if (c.id == id)
+            return &c;
+    return nullptr;
+}
+
+const QString kIdleText = QStringLiteral(" ");
+const char* const kMsgNoHelpViewer = "There is no application to display Pellix.html";
+
+} // namespace
+
+int AcceleratorCommand(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
+    switch (event.key()) {
+    case Qt::Key_A:
+        return mods == Qt::ControlModifier ? ID_RESULT_SELECT_ALL : 0;
+    case Qt::Key_C:
+        return mods == Qt::ControlModifier ? ID_RESULT_COPY : 0;
+    case Qt::Key_F:
+        return mods == Qt::ControlModifier ? ID_RESULT_FIND : 0;
+    case Qt::Key_F1:
+        return mods == Qt::NoModifier ? ID_TASK_DESCRIPTION : 0;
+    case Qt::Key_F3:
+        return mods == Qt::NoModifier ? ID_RESULT_FIND_NEXT : 0;
+    case Qt::Key_F4:
+        return mods == Qt::NoModifier ? ID_TASK_SQL : 0;
+    case Qt::Key_F5:
+        return mods == Qt::NoModifier ? ID_REFRESH : 0;
+    case Qt::Key_F6:
+        return mods == Qt::NoModifier ? ID_CHOOSE_DATABASE : 0;
+    case Qt::Key_Tab:
+        return mods == Qt::NoModifier ? ID_SWITCH_PANE : 0;
+    case Qt::Key_Backtab:
+        return (mods == Qt::ShiftModifier || mods == Qt::NoModifier) ? ID_SWITCH_PANE : 0;
+    default:
+        return 0;
+    }
+}
+
+CPMainFrm::CPMainFrm(Reporter* startupReporter) : m_reporter(&ui::messageBoxReporter())
+{
+    ui::InitResources();
+    m_urlOpener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+
+    // Detection and catalogue come first; their messages have no owner
+    // because no window is shown yet.
+    LoadStartupData(startupReporter ? *startupReporter : ui::messageBoxReporter());
+
+    setWindowTitle(QStringLiteral("Pellix"));
+    setWindowIcon(QIcon(QStringLiteral(":/pellix/icons/pellix.svg")));
+    resize(900, 600);
+
+    OnCreateClient();
+    createActions();
+    createMenus();
+    createToolBar();
+    createStatusBar();
+
+    // Keys of the accelerator table act whatever pane has the focus, and
+    // Tab never reaches a pane.
+    qApp->installEventFilter(this);
+}
+
+CPMainFrm::~CPMainFrm()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
+
+void CPMainFrm::OnCreateClient()
+{
+    m_wndSplitter = new QSplitter(Qt::Horizontal, this);
+    m_wndSplitter->setChildrenCollapsible(false);
+    m_pTreeView = new ui::CPTreeVw(m_wndSplitter);
+    m_pResultView = new ui::CPEditVw(m_wndSplitter);
+    m_wndSplitter->addWidget(m_pTreeView);
+    m_wndSplitter->addWidget(m_pResultView);
+    // The tree keeps its 200 pixels when the window grows; the pane takes the rest.
+    m_wndSplitter->setStretchFactor(0, 0);
+    m_wndSplitter->setStretchFactor(1, 1);
+    m_wndSplitter->setSizes({200, 700});
+    setCentralWidget(m_wndSplitter);
+
+    m_pTreeView->setResultView(m_pResultView);
+    m_pTreeView->setFocus();
+}
+
+void CPMainFrm::createActions()
+{
+    for (const CommandDef& c : kCommands) {
+        auto* a = new QAction(QString::fromLatin1(c.menuText), this);
+        a->setData(c.id);
+        const QString string = QString::fromLatin1(c.string);
+        const qsizetype nl = string.indexOf(QLatin1Char('\n'));
+        a->setStatusTip(nl < 0 ? string : string.left(nl));
+        a->setToolTip(nl < 0 ? string : string.mid(nl + 1));
+        if (c.image)
+            a->setIcon(QIcon(QStringLiteral(":/pellix/toolbar/%1.svg").arg(QLatin1String(c.image))));
+        m_actions.insert(c.id, a);
+        const int id = c.id;
+        if (HasUpdateRule(id) || id == ID_SWITCH_PANE)
+            connect(a, &QAction::triggered, this, [this, id] { ExecuteCommand(id); });
+    }
+    connect(action(ID_APP_EXIT), &QAction::triggered, this, &QWidget::close);
+    connect(action(ID_APP_ABOUT), &QAction::triggered, this, [this] { CPApp::OnAppAbout(this); });
+    action(ID_VIEW_TOOLBAR)->setCheckable(true);
+    action(ID_VIEW_STATUS_BAR)->setCheckable(true);
+}
+
+void CPMainFrm::createMenus()
+{
+    QMenuBar* bar = menuBar();
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    file->addAction(action(ID_CHOOSE_DATABASE));
+    file->addSeparator();
+    file->addAction(action(ID_APP_EXIT));
+
+    QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
+    edit->addAction(action(ID_RESULT_FIND));
+    edit->addAction(action(ID_RESULT_FIND_NEXT));
+    edit->addSeparator();
+    edit->addAction(action(ID_RESULT_SELECT_ALL));
+    edit->addAction(action(ID_RESULT_COPY));
+
+    QMenu* view = bar->addMenu(QStringLiteral("&View"));
+    view->addAction(action(ID_REFRESH));
+    view->addSeparator();
+    view->addAction(action(ID_TASK_SQL));
+    view->addAction(action(ID_TASK_DESCRIPTION));
+    view->addSeparator();
+    view->addAction(action(ID_VIEW_TOOLBAR));
+    view->addAction(action(ID_VIEW_STATUS_BAR));
+
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    help->addAction(action(ID_HELP_CONTENT));
+    help->addSeparator();
+    help->addAction(action(ID_APP_ABOUT));
+
+    for (QMenu* m : {file, edit, view, help})
+        connect(m, &QMenu::aboutToShow, this, &CPMainFrm::UpdateCommands);
+
+    // The panes' right-button menus belong to the frame, so their commands
+    // pass through the same routing and rules.
+    m_treeMenu = new QMenu(QStringLiteral("&Actions"), this);
+    m_treeMenu->addAction(action(ID_REFRESH));
+    m_treeMenu->addSeparator();
+    m_treeMenu->addAction(action(ID_TASK_SQL));
+    m_treeMenu->addAction(action(ID_TASK_DESCRIPTION));
+
+    m_resultMenu = new QMenu(QStringLiteral("&Actions"), this);
+    m_resultMenu->addAction(action(ID_RESULT_FIND));
+    m_resultMenu->addAction(action(ID_RESULT_FIND_NEXT));
+    m_resultMenu->addSeparator();
+    m_resultMenu->addAction(action(ID_RESULT_COPY));
+    m_resultMenu->addAction(action(ID_RESULT_SELECT_ALL));
+
+    for (QMenu* m : {m_treeMenu, m_resultMenu}) {
+        connect(m, &QMenu::aboutToShow, this, [this, m] {
+            usePopupTexts(m, true);
+            UpdateCommands();
+        });
+        connect(m, &QMenu::aboutToHide, this, [this, m] { usePopupTexts(m, false); });
+    }
+    m_pTreeView->setActionsMenu(m_treeMenu);
+    m_pResultView->setActionsMenu(m_resultMenu);
+}
+
+void CPMainFrm::usePopupTexts(QMenu* menu, bool popup)
+{
+    // The actions are shared with the main menu, whose texts differ a little.
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator())
+            continue;
+        if (const CommandDef* c = commandDef(a->data().toInt()))
+            a->setText(QString::fromLatin1(popup && c->popupText ? c->popupText : c->menuText));
+    }
+}
+
+void CPMainFrm::createToolBar()
+{
+    m_wndToolBar = new QToolBar(QStringLiteral("Toolbar"), this);
+    m_wndToolBar->setObjectName(QStringLiteral("toolbar"));
+    m_wndToolBar->setIconSize(QSize(17, 17));
+    m_wndToolBar->setAllowedAreas(Qt::AllToolBarAreas);
+    m_wndToolBar->setMovable(true);
+    m_wndToolBar->setFloatable(true);
+    m_wndToolBar->addAction(action(ID_CHOOSE_DATABASE));
+    m_wndToolBar->addSeparator();
+    m_wndToolBar->addAction(action(ID_RESULT_FIND));
+    m_wndToolBar->addAction(action(ID_RESULT_COPY));
+    m_wndToolBar->addSeparator();
+    m_wndToolBar->addAction(action(ID_REFRESH));
+    m_wndToolBar->addAction(action(ID_TASK_SQL));
+    m_wndToolBar->addAction(action(ID_TASK_DESCRIPTION));
+    addToolBar(Qt::TopToolBarArea, m_wndToolBar);
+
+    QAction* toggle = action(ID_VIEW_TOOLBAR);
+    toggle->setChecked(true);
+    connect(toggle, &QAction::triggered, m_wndToolBar, &QWidget::setVisible);
+    connect(m_wndToolBar, &QToolBar::visibilityChanged, toggle, &QAction::setChecked);
+}
+
+void CPMainFrm::createStatusBar()
+{
+    auto* bar = new QStatusBar(this);
+    setStatusBar(bar);
+    bar->showMessage(kIdleText);
+    m_pTreeView->setMessageBar(bar);
+    m_lockIndicators = new ui::LockIndicators(bar);
+
+    QAction* toggle = action(ID_VIEW_STATUS_BAR);
+    toggle->setChecked(true);
+    connect(toggle, &QAction::triggered, bar, &QWidget::setVisible);
+
+    // When the mouse leaves a prompt, the idle text comes back.
+    connect(bar, &QStatusBar::messageChanged, this, [bar](const QString& text) {
+        if (text.isEmpty())
+            bar->showMessage(kIdleText);
+    });
+}
+
+void CPMainFrm::OnInitialUpdate(CPDoc& doc)
+{
+    connect(&doc, &CPDoc::titleChanged, this,
+            [this](const QString& title) { setWindowTitle(title + QStringLiteral(" - Pellix")); });
+    m_pTreeView->OnInitialUpdate(doc);
+    m_pResultView->OnInitialUpdate();
+
+    // The enable rules follow every change of the state they read.
+    connect(m_pTreeView, &QTreeWidget::itemSelectionChanged, this, &CPMainFrm::UpdateCommands);
+    connect(m_pResultView, &QPlainTextEdit::textChanged, this, &CPMainFrm::UpdateCommands);
+    connect(m_pResultView, &QPlainTextEdit::selectionChanged, this, &CPMainFrm::UpdateCommands);
+    connect(m_pResultView, &QPlainTextEdit::cursorPositionChanged, this, &CPMainFrm::UpdateCommands);
+    UpdateCommands();
+    m_pTreeView->setFocus();
+}
+
+void CPMainFrm::setReporter(Reporter* reporter)
+{
+    m_reporter = reporter ? reporter : &ui::messageBoxReporter();
+    m_pTreeView->setReporter(reporter);
+    m_pResultView->setReporter(reporter);
+}
+
+QString CPMainFrm::messageText() const
+{
+    const QString text = statusBar()->currentMessage();
+    return text.isEmpty() ? kIdleText : text;
+}
+
+bool CPMainFrm::IsTaskSelected() { return m_pTreeView->IsTaskSelected(); }
+bool CPMainFrm::IsAllSelected() { return m_pResultView->IsAllSelected(); }
+bool CPMainFrm::HasSelection() { return m_pResultView->HasSelection(); }
+bool CPMainFrm::IsTextEmpty() { return m_pResultView->IsTextEmpty(); }
+
+void CPMainFrm::UpdateCommands()
+{
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it)
+        if (HasUpdateRule(it.key()))
+            it.value()->setEnabled(IsCommandEnabled(it.key(), *this));
+}
+
+bool CPMainFrm::ExecuteCommand(int id)
+{
+    if (m_pTreeView->isRunning())
+        return false;
+    // Asked again at the moment of the command: a key or a stale button of a
+    // disabled command does nothing.
+    if (HasUpdateRule(id) && !IsCommandEnabled(id, *this))
+        return false;
+    switch (id) {
+    case ID_CHOOSE_DATABASE: OnChooseDatabase(); break;
+    case ID_REFRESH: OnRefresh(); break;
+    case ID_TASK_SQL: OnTaskSql(); break;
+    case ID_TASK_DESCRIPTION: OnTaskDescription(); break;
+    case ID_RESULT_FIND: OnFind(); break;
+    case ID_RESULT_FIND_NEXT: OnFindNext(); break;
+    case ID_RESULT_SELECT_ALL: OnSelectAll(); break;
+    case ID_RESULT_COPY: OnCopy(); break;
+    case ID_HELP_CONTENT: OnHelpContent(); break;
+    case ID_SWITCH_PANE: OnSwitchPane(); break;
+    default: return false;
+    }
+    UpdateCommands();
+    return true;
+}
+
+void CPMainFrm::OnChooseDatabase() { m_pTreeView->ChooseDatabase(); }
+void CPMainFrm::OnRefresh() { m_pTreeView->RunSelectedTask(); }
+void CPMainFrm::OnTaskSql() { m_pTreeView->ShowTaskSql(); }
+void CPMainFrm::OnTaskDescription() { m_pTreeView->ShowTaskDescription(); }
+
+void CPMainFrm::OnFind()
+{
+    m_pResultView->ShowFindDialog();
+    m_pResultView->setFocus();
+}
+
+void CPMainFrm::OnFindNext()
+{
+    m_pResultView->FindNext();
+    m_pResultView->setFocus();
+}
+
+void CPMainFrm::OnSelectAll() { m_pResultView->SelectAll(); }
+void CPMainFrm::OnCopy() { m_pResultView->CopySelection(); }
+
+void CPMainFrm::OnHelpContent()
+{
+    // Relative, like Pellix.ini: the guide of the current directory.
+    const QFileInfo page(QStringLiteral("Pellix.html"));
+    const bool opened = page.isFile() && m_urlOpener(QUrl::fromLocalFile(page.absoluteFilePath()));
+    if (!opened)
+        m_reporter->showMessage(static_cast<QWidget*>(this), kCaptionError, kMsgNoHelpViewer);
+}
+
+void CPMainFrm::OnSwitchPane()
+{
+    QWidget* focused = focusWidget();
+    const bool inTree = focused && (focused == m_pTreeView || m_pTreeView->isAncestorOf(focused));
+    const bool inResult = focused && (focused == m_pResultView || m_pResultView->isAncestorOf(focused));
+    const FocusPane from = inTree ? FocusPane::Tree : inResult ? FocusPane::Result : FocusPane::Other;
+    if (SwitchPaneTarget(from) == FocusPane::Result)
+        m_pResultView->setFocus(Qt::TabFocusReason);
+    else
+        m_pTreeView->setFocus(Qt::TabFocusReason);
+}
+
+bool CPMainFrm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this)
+        return false;
+    const int id = AcceleratorCommand(*static_cast<QKeyEvent*>(event));
+    if (!id)
+        return false;
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Claim the key so that no widget shortcut takes it; the key press
+        // that follows comes back here.
+        event->accept();
+        return true;
+    }
+    ExecuteCommand(id);
+    return true;
+}
+
+} // namespace pellix

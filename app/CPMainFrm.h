@@ -1,0 +1,106 @@
+// The main window: menu, toolbar, status bar and a splitter with the task
+// tree and the result pane. Every command arrives here, whatever its source
+// (menu, toolbar, key, either pane's right-button menu), is checked against
+// the enable rules and is forwarded to the pane that does the work.
+#pragma once
+
+#include "catalogue/Reporter.h"
+#include "ui/logic/CommandRules.h"
+
+#include <QHash>
+#include <QMainWindow>
+
+#include <functional>
+
+class QAction;
+class QKeyEvent;
+class QMenu;
+class QSplitter;
+class QToolBar;
+class QUrl;
+
+namespace pellix {
+
+class CPDoc;
+namespace ui {
+class CPEditVw;
+class CPTreeVw;
+class LockIndicators;
+} // namespace ui
+
+// The command an accelerator key gives (table 128), or 0.
+int AcceleratorCommand(const QKeyEvent& event);
+
+class CPMainFrm : public QMainWindow, private PaneQueries {
+    Q_OBJECT
+public:
+    // Runs the start-up data (client detection, then the catalogue) and
+    // reports its messages through `startupReporter` (message boxes without
+    // an owner when null) before any window is shown; then builds the panes
+    // and the bars.
+    explicit CPMainFrm(Reporter* startupReporter = nullptr);
+    ~CPMainFrm() override;
+
+    // Initial update of the views: tree items, title, result pane set-up.
+    void OnInitialUpdate(CPDoc& doc);
+
+    ui::CPTreeVw* m_pTreeView = nullptr;
+    ui::CPEditVw* m_pResultView = nullptr;
+
+    QAction* action(int id) const { return m_actions.value(id); }
+    QMenu* treeActionsMenu() const { return m_treeMenu; }
+    QMenu* resultActionsMenu() const { return m_resultMenu; }
+    QToolBar* toolBar() const { return m_wndToolBar; }
+    QSplitter* splitter() const { return m_wndSplitter; }
+    ui::LockIndicators* lockIndicators() const { return m_lockIndicators; }
+
+    // The update handler for every command that has a rule.
+    void UpdateCommands();
+    // Routes a command as a key or a menu would: dropped when its rule disables it.
+    bool ExecuteCommand(int id);
+    // The status bar's message area (" " when idle).
+    QString messageText() const;
+
+    // Replacements (tests): message boxes of the frame and its panes, and
+    // what opens the user guide.
+    void setReporter(Reporter* reporter);
+    void setUrlOpener(std::function<bool(const QUrl&)> opener) { m_urlOpener = std::move(opener); }
+
+    void OnChooseDatabase();
+    void OnRefresh();
+    void OnTaskSql();
+    void OnTaskDescription();
+    void OnFind();
+    void OnFindNext();
+    void OnSelectAll();
+    void OnCopy();
+    void OnHelpContent();
+    void OnSwitchPane();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool IsTaskSelected() override;
+    bool IsAllSelected() override;
+    bool HasSelection() override;
+    bool IsTextEmpty() override;
+
+    void OnCreateClient();
+    void createActions();
+    void createMenus();
+    void createToolBar();
+    void createStatusBar();
+    void usePopupTexts(QMenu* menu, bool popup);
+
+    QSplitter* m_wndSplitter = nullptr;
+    QToolBar* m_wndToolBar = nullptr;
+    ui::LockIndicators* m_lockIndicators = nullptr;
+    QHash<int, QAction*> m_actions;
+    QMenu* m_treeMenu = nullptr;
+    QMenu* m_resultMenu = nullptr;
+    Reporter* m_reporter;
+    std::function<bool(const QUrl&)> m_urlOpener;
+};
+
+} // namespace pellix

@@ -1,0 +1,32 @@
+// Command ids of the main window. The numbers are those of the original
+// resource script; they stay as named constants so that routing, enable
+// rules and tests all speak of the same commands.
+#pragma once
+
+namespace pellix {
+
+inline constexpr int ID_REFRESH = 32772;
+inline constexpr int ID_CHOOSE_DATABASE = 32777;
+inline constexpr int ID_RESULT_COPY = 32778;
+inline constexpr int ID_HELP_CONTENT = 32780;
+inline constexpr int ID_TASK_SQL = 32781;
+inline constexpr int ID_RESULT_SELECT_ALL = 32784;
+inline constexpr int ID_RESULT_FIND = 32786;
+inline constexpr int ID_RESULT_FIND_NEXT = 32787;
+inline constexpr int ID_SWITCH_PANE = 32788;
+inline constexpr int ID_TASK_DESCRIPTION = 32794;
+inline constexpr int ID_APP_ABOUT = 57664;
+inline constexpr int ID_APP_EXIT = 57665;
+inline constexpr int ID_VIEW_TOOLBAR = 59392;
+inline constexpr int ID_VIEW_STATUS_BAR = 59393;
+
+// Resource ids that name menus and icons.
+inline constexpr int IDR_MAINFRAME = 128;
+inline constexpr int IDR_TREE_ACTIONS = 138;   // right-button menu of the tree
+inline constexpr int IDR_RESULT_ACTIONS = 139; // right-button menu of the result pane
+inline constexpr int IDI_FOLDER = 132;
+inline constexpr int IDI_TASK = 133;
+inline constexpr int IDD_ABOUTBOX = 100;
+inline constexpr int IDD_FIND = 139;
+
+} // namespace pellix

@@ -1,0 +1,359 @@
+#include "ui/CPTreeVw.h"
+
+#include "app/CPDoc.h"
+#include "catalogue/ClientEnvironment.h"
+#include "catalogue/TaskCatalogue.h"
+#include "catalogue/TextDecode.h"
+#include "ui/CPEditVw.h"
+#include "ui/MessageBoxReporter.h"
+#include "ui/dialogs/Dialogs.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QStatusBar>
+
+namespace pellix::ui {
+
+namespace {
+
+QString displayText(std::string_view bytes) { return QString::fromStdString(DecodeForDisplay(bytes)); }
+
+class QtTaskDialogs final : public TaskDialogs {
+public:
+    explicit QtTaskDialogs(QWidget* owner) : m_prompts(owner) {}
+    PromptDialogs& prompts() override { return m_prompts; }
+    bool chooseDatabase(QWidget* owner, ConnectionSettings& conn, const ClientEnvironment& env) override
+    {
+        return ChooseDatabaseDialog(owner, conn, env);
+    }
+    void showDescription(QWidget* owner, const TaskRecord& task, Reporter& reporter) override
+    {
+        ShowTaskDescriptionDialog(owner, task, reporter);
+    }
+    void showSql(QWidget* owner, const TaskRecord& task, int clientVersionIndex, Reporter& reporter) override
+    {
+        ShowTaskSqlDialog(owner, task, clientVersionIndex, reporter);
+    }
+
+private:
+    QtPromptDialogs m_prompts;
+};
+
+} // namespace
+
+// While a run waits for its child the window keeps repainting but takes no
+// input: every user input event is dropped, except Esc, which asks the run
+// to stop. Closing the window is refused too, since the run still uses it.
+class RunInputBlocker final : public QObject {
+public:
+    bool cancelRequested = false;
+
+    void install()
+    {
+        if (!m_installed)
+            qApp->installEventFilter(this);
+        m_installed = true;
+    }
+    void remove()
+    {
+        if (m_installed)
+            qApp->removeEventFilter(this);
+        m_installed = false;
+    }
+    bool installed() const { return m_installed; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+                cancelRequested = true;
+            return true;
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::InputMethod:
+            return true;
+        case QEvent::Close:
+            return event->spontaneous();
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool m_installed = false;
+};
+
+// A message box in the middle of a run (the interpreter did not start, the
+// files were left) needs the input the run otherwise refuses.
+class CPTreeVw::GuardedReporter final : public Reporter {
+public:
+    explicit GuardedReporter(CPTreeVw& view) : m_view(view) {}
+    void showMessage(WindowHandle owner, std::string_view caption, std::string_view text) override
+    {
+        const bool blocking = m_view.m_blocker->installed();
+        m_view.m_blocker->remove();
+        m_view.m_reporter->showMessage(owner, caption, text);
+        if (blocking)
+            m_view.m_blocker->install();
+    }
+
+private:
+    CPTreeVw& m_view;
+};
+
+QString DocumentTitleFor(const std::string& databaseAlias)
+{
+    return QStringLiteral("The current database is ") + displayText(databaseAlias) + QStringLiteral(" (user SYSTEM)");
+}
+
+CPTreeVw::CPTreeVw(QWidget* parent)
+    : QTreeWidget(parent),
+      m_ownDialogs(std::make_unique<QtTaskDialogs>(this)),
+      m_dialogs(m_ownDialogs.get()),
+      m_reporter(&messageBoxReporter()),
+      m_guardedReporter(std::make_unique<GuardedReporter>(*this)),
+      m_blocker(std::make_unique<RunInputBlocker>())
+{
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setRootIsDecorated(true);
+    setItemsExpandable(true);
+    setSortingEnabled(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setIconSize(QSize(16, 16));
+    setUniformRowHeights(true);
+
+    // The selection stays visible while the result pane has the focus.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
+    pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                 pal.color(QPalette::Active, QPalette::HighlightedText));
+    setPalette(pal);
+
+    // Whatever changes the selection (mouse, keyboard or the program), the
+    // selected task runs, and a folder or no selection clears the pane.
+    connect(this, &QTreeWidget::itemSelectionChanged, this, &CPTreeVw::RunSelectedTask);
+}
+
+CPTreeVw::~CPTreeVw()
+{
+    m_blocker->remove();
+}
+
+void CPTreeVw::setTaskDialogs(TaskDialogs* dialogs) { m_dialogs = dialogs ? dialogs : m_ownDialogs.get(); }
+
+void CPTreeVw::setReporter(Reporter* reporter) { m_reporter = reporter ? reporter : &messageBoxReporter(); }
+
+void CPTreeVw::OnInitialUpdate(CPDoc& doc)
+{
+    m_doc = &doc;
+    const QIcon folderIcon(QStringLiteral(":/pellix/icons/folder.svg"));
+    const QIcon taskIcon(QStringLiteral(":/pellix/icons/task.svg"));
+
+    TaskCatalogue& cat = taskCatalogue();
+    BuildFolderTable(cat);
+
+    // Signals stay quiet while the items go in: nothing is selected yet.
+    const QSignalBlocker quiet(this);
+    for (int f = 0; f < cat.folderCount; ++f) {
+        const TaskFolder& folder = cat.folders[std::size_t(f)];
+        auto* root = new QTreeWidgetItem(this);
+        root->setText(0, displayText(folder.category));
+        root->setIcon(0, folderIcon);
+        root->setData(0, Qt::UserRole, -1);
+        for (int k = 0; k < folder.count; ++k) {
+            const int task = folder.taskIndices[std::size_t(k)];
+            auto* item = new QTreeWidgetItem(root);
+            item->setText(0, displayText(cat.tasks[task].label));
+            item->setIcon(0, taskIcon);
+            item->setData(0, Qt::UserRole, task);
+        }
+    }
+    clearSelection();
+
+    doc.SetTitle(DocumentTitleFor(connectionSettings().databaseAlias));
+}
+
+void CPTreeVw::RunSelectedTask()
+{
+    // The window takes no input during a run; this guards the program's own calls.
+    if (m_running)
+        return;
+    m_running = true;
+    emit runStateChanged(true);
+    struct Done {
+        CPTreeVw& v;
+        ~Done()
+        {
+            v.m_blocker->remove();
+            if (v.m_waitCursor)
+                v.endWaitCursor();
+            v.m_running = false;
+            emit v.runStateChanged(false);
+        }
+    } done{*this};
+    m_blocker->cancelRequested = false;
+    m_lastRun = pellix::RunSelectedTask(*this, taskCatalogue(), connectionSettings(), clientEnvironment(), m_args,
+                                        m_runOptions);
+}
+
+bool CPTreeVw::IsTaskSelected() const
+{
+    const QList<QTreeWidgetItem*> items = selectedItems();
+    return !items.isEmpty() && items.first()->data(0, Qt::UserRole).toInt() >= 0;
+}
+
+const TaskRecord* CPTreeVw::selectedTask() const
+{
+    const QList<QTreeWidgetItem*> items = selectedItems();
+    if (items.isEmpty())
+        return nullptr;
+    const int index = items.first()->data(0, Qt::UserRole).toInt();
+    const TaskCatalogue& cat = taskCatalogue();
+    if (index < 0 || index >= cat.taskCount)
+        return nullptr;
+    return &cat.tasks[index];
+}
+
+void CPTreeVw::ChooseDatabase()
+{
+    ConnectionSettings& conn = connectionSettings();
+    if (!m_dialogs->chooseDatabase(window(), conn, clientEnvironment()))
+        return;
+    if (m_doc)
+        m_doc->SetTitle(DocumentTitleFor(conn.databaseAlias));
+    // Removing the selection is a change of selection: the run that follows
+    // finds nothing selected and clears the pane.
+    if (!selectedItems().isEmpty())
+        clearSelection();
+    if (QTreeWidgetItem* first = topLevelItem(0))
+        scrollToItem(first, QAbstractItemView::PositionAtTop);
+    if (m_resultView)
+        m_resultView->setResultText(QString());
+}
+
+void CPTreeVw::ShowTaskDescription()
+{
+    if (const TaskRecord* task = selectedTask())
+        m_dialogs->showDescription(this, *task, *m_reporter);
+}
+
+void CPTreeVw::ShowTaskSql()
+{
+    if (const TaskRecord* task = selectedTask())
+        m_dialogs->showSql(this, *task, connectionSettings().clientVersionIndex, *m_reporter);
+}
+
+void CPTreeVw::mousePressEvent(QMouseEvent* event)
+{
+    // A right-click shows the Actions menu and leaves the selection alone.
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QTreeWidget::mousePressEvent(event);
+}
+
+void CPTreeVw::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QTreeWidget::mouseReleaseEvent(event);
+}
+
+void CPTreeVw::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    // Only the selection counts, not the point clicked; then the control
+    // opens or closes a folder as usual.
+    RunSelectedTask();
+    QTreeWidget::mouseDoubleClickEvent(event);
+}
+
+void CPTreeVw::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (m_actionsMenu)
+        m_actionsMenu->exec(event->globalPos());
+    event->accept();
+}
+
+std::optional<int> CPTreeVw::selectedItemData()
+{
+    const QList<QTreeWidgetItem*> items = selectedItems();
+    if (items.isEmpty())
+        return std::nullopt;
+    return items.first()->data(0, Qt::UserRole).toInt();
+}
+
+PromptDialogs& CPTreeVw::promptDialogs() { return m_dialogs->prompts(); }
+
+void CPTreeVw::setStatusText(const std::string& text)
+{
+    if (m_messageBar)
+        m_messageBar->showMessage(displayText(text));
+}
+
+void CPTreeVw::beginWaitCursor()
+{
+    if (m_waitCursor)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_waitCursor = true;
+    m_blocker->install();
+}
+
+void CPTreeVw::endWaitCursor()
+{
+    m_blocker->remove();
+    if (!m_waitCursor)
+        return;
+    QApplication::restoreOverrideCursor();
+    m_waitCursor = false;
+}
+
+void CPTreeVw::setResultText(const std::string& text)
+{
+    if (m_resultView)
+        m_resultView->setResultBytes(text);
+}
+
+Reporter& CPTreeVw::reporter() { return *m_guardedReporter; }
+
+WindowHandle CPTreeVw::messageOwner() { return static_cast<QWidget*>(this); }
+
+bool CPTreeVw::waitTick()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return m_blocker->cancelRequested;
+}
+
+} // namespace pellix::ui

@@ -1,0 +1,112 @@
+// The task tree: one folder per category with its tasks beneath. A change
+// of selection runs the selected task; the operations that act on the
+// selected task live here.
+#pragma once
+
+#include "run/TaskArguments.h"
+#include "run/TaskRun.h"
+
+#include <QTreeWidget>
+
+#include <memory>
+
+class QMenu;
+class QStatusBar;
+
+namespace pellix {
+struct ClientEnvironment;
+struct ConnectionSettings;
+struct TaskRecord;
+} // namespace pellix
+
+namespace pellix {
+class CPDoc;
+}
+
+namespace pellix::ui {
+
+class CPEditVw;
+class RunInputBlocker;
+
+// The dialogs the tree opens, behind one interface so that tests replace them.
+class TaskDialogs {
+public:
+    virtual ~TaskDialogs() = default;
+    virtual PromptDialogs& prompts() = 0;
+    virtual bool chooseDatabase(QWidget* owner, ConnectionSettings& conn, const ClientEnvironment& env) = 0;
+    virtual void showDescription(QWidget* owner, const TaskRecord& task, Reporter& reporter) = 0;
+    virtual void showSql(QWidget* owner, const TaskRecord& task, int clientVersionIndex, Reporter& reporter) = 0;
+};
+
+// "The current database is ALIAS (user SYSTEM)"; the user part is fixed.
+QString DocumentTitleFor(const std::string& databaseAlias);
+
+class CPTreeVw : public QTreeWidget, private RunHost {
+    Q_OBJECT
+public:
+    explicit CPTreeVw(QWidget* parent = nullptr);
+    ~CPTreeVw() override;
+
+    // Images, folder table, items and the document title.
+    void OnInitialUpdate(CPDoc& doc);
+
+    void RunSelectedTask();
+    void ChooseDatabase();
+    void ShowTaskDescription();
+    void ShowTaskSql();
+    bool IsTaskSelected() const;
+    bool isRunning() const { return m_running; }
+
+    // The frame's panes and bars this view writes to.
+    void setResultView(CPEditVw* view) { m_resultView = view; }
+    void setMessageBar(QStatusBar* bar) { m_messageBar = bar; }
+    void setActionsMenu(QMenu* menu) { m_actionsMenu = menu; }
+
+    // Replacements (tests): dialogs, message boxes, the interpreter.
+    void setTaskDialogs(TaskDialogs* dialogs);
+    void setReporter(Reporter* reporter);
+    void setRunOptions(const RunOptions& options) { m_runOptions = options; }
+    const RunReport& lastRun() const { return m_lastRun; }
+
+    TaskArguments m_args;
+
+signals:
+    void runStateChanged(bool running);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    class GuardedReporter;
+
+    std::optional<int> selectedItemData() override;
+    PromptDialogs& promptDialogs() override;
+    void setStatusText(const std::string& text) override;
+    void beginWaitCursor() override;
+    void endWaitCursor() override;
+    void setResultText(const std::string& text) override;
+    Reporter& reporter() override;
+    WindowHandle messageOwner() override;
+    bool waitTick() override;
+
+    const TaskRecord* selectedTask() const;
+
+    CPDoc* m_doc = nullptr;
+    CPEditVw* m_resultView = nullptr;
+    QStatusBar* m_messageBar = nullptr;
+    QMenu* m_actionsMenu = nullptr;
+    std::unique_ptr<TaskDialogs> m_ownDialogs;
+    TaskDialogs* m_dialogs;
+    Reporter* m_reporter;
+    std::unique_ptr<GuardedReporter> m_guardedReporter;
+    std::unique_ptr<RunInputBlocker> m_blocker;
+    RunOptions m_runOptions;
+    RunReport m_lastRun;
+    bool m_running = false;
+    bool m_waitCursor = false;
+};
+
+} // namespace pellix::ui

@@ -1,0 +1,25 @@
+#include "ui/MessageBoxReporter.h"
+
+#include "catalogue/TextDecode.h"
+
+#include <QMessageBox>
+#include <QWidget>
+
+namespace pellix::ui {
+
+void MessageBoxReporter::showMessage(WindowHandle owner, std::string_view caption, std::string_view text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(DecodeForDisplay(caption)),
+                    QString::fromStdString(DecodeForDisplay(text)), QMessageBox::Ok, static_cast<QWidget*>(owner));
+    // Texts carry paths and search strings as typed: never let them turn into markup.
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+Reporter& messageBoxReporter()
+{
+    static MessageBoxReporter reporter;
+    return reporter;
+}
+
+} // namespace pellix::ui

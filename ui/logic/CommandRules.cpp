@@ -1,0 +1,43 @@
+#include "ui/logic/CommandRules.h"
+
+#include "app/CommandIds.h"
+
+namespace pellix {
+
+bool IsCommandEnabled(int id, PaneQueries& panes)
+{
+    if ((id == ID_REFRESH || id == ID_TASK_SQL || id == ID_TASK_DESCRIPTION) && !panes.IsTaskSelected())
+        return false;
+    if (id == ID_RESULT_SELECT_ALL && panes.IsAllSelected())
+        return false;
+    if (id == ID_RESULT_COPY && !panes.HasSelection())
+        return false;
+    if ((id == ID_RESULT_FIND || id == ID_RESULT_FIND_NEXT) && panes.IsTextEmpty())
+        return false;
+    return true;
+}
+
+bool HasUpdateRule(int id)
+{
+    switch (id) {
+    case ID_REFRESH:
+    case ID_CHOOSE_DATABASE:
+    case ID_RESULT_COPY:
+    case ID_HELP_CONTENT:
+    case ID_TASK_SQL:
+    case ID_RESULT_SELECT_ALL:
+    case ID_RESULT_FIND:
+    case ID_RESULT_FIND_NEXT:
+    case ID_TASK_DESCRIPTION:
+        return true;
+    default:
+        return false;
+    }
+}
+
+FocusPane SwitchPaneTarget(FocusPane focused)
+{
+    return focused == FocusPane::Tree ? FocusPane::Result : FocusPane::Tree;
+}
+
+} // namespace pellix

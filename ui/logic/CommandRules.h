@@ -1,0 +1,30 @@
+// Which commands of the main window are enabled, and where Tab sends the
+// focus. Kept free of widgets so that the rules are tested as tables.
+#pragma once
+
+namespace pellix {
+
+// The four pane queries the rules read. They are asked at the moment of the
+// decision, and only the one a command needs.
+class PaneQueries {
+public:
+    virtual ~PaneQueries() = default;
+    virtual bool IsTaskSelected() = 0; // tree pane
+    virtual bool IsAllSelected() = 0;  // result pane
+    virtual bool HasSelection() = 0;   // result pane
+    virtual bool IsTextEmpty() = 0;    // result pane
+};
+
+// The update handler of the frame: the first rule that applies decides.
+// Ids without a rule (Choose a database, Help content, any other) are enabled.
+bool IsCommandEnabled(int id, PaneQueries& panes);
+
+// The nine commands whose state the update handler decides.
+bool HasUpdateRule(int id);
+
+enum class FocusPane { Tree, Result, Other };
+
+// OnSwitchPane: from the tree to the result pane, from anywhere else to the tree.
+FocusPane SwitchPaneTarget(FocusPane focused);
+
+} // namespace pellix
