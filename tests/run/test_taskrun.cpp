@@ -1,0 +1,465 @@
+#include "RunTestSupport.h"
+#include "run/RunScript.h"
+#include "support/TestSupport.h"
+
+#include <QtTest>
+
+#include <cerrno>
+#include <csignal>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace pellix;
+using namespace runtest;
+using testsupport::readFile;
+using testsupport::ScopedEnv;
+using testsupport::ScratchDir;
+
+namespace {
+
+const QStringList kRunFiles = {"__PELX.bat", "__PELX.sql", "_pflag.txt", "__PELX.txt"};
+
+void writeExecutable(const QString& path, const QByteArray& content)
+{
+    testsupport::writeFile(path, content);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                    QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+}
+
+// A client that records what it was given: its arguments one per line, a
+// copy of its SQL input, and the modes of the files that carry the password.
+const QByteArray kFakeClient = "#!/bin/sh\n"
+                               "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > argv.txt\n"
+                               "cp __PELX.sql sql-copy.txt\n"
+                               "stat -c '%a' __PELX.bat __PELX.sql > modes.txt\n"
+                               "printf 'Connected.\\nDATA\\n'\n";
+
+QStringList presentRunFiles()
+{
+    QStringList out;
+    for (const QString& f : kRunFiles)
+        if (QFileInfo::exists(f))
+            out << f;
+    return out;
+}
+
+int fileMode(const char* path)
+{
+    struct stat st {};
+    if (::stat(path, &st) != 0)
+        return -1;
+    return int(st.st_mode & 07777);
+}
+
+// Gone, or dead and only waiting for a parent to collect it.
+bool processGone(pid_t pid)
+{
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    const int close = line.lastIndexOf(')');
+    return close < 0 || line.mid(close + 2, 1) == "Z" || line.mid(close + 2, 1) == "X";
+}
+
+pid_t readPid(const QString& file)
+{
+    return pid_t(readFile(file).trimmed().toInt());
+}
+
+bool noChildLeft()
+{
+    errno = 0;
+    return ::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
+}
+
+struct Fixture {
+    std::unique_ptr<TaskCatalogue> cat = newCatalogue();
+    ConnectionSettings conn;
+    ClientEnvironment env;
+    TaskArguments args;
+    FakeHost host;
+    RunOptions options;
+    int task = 0;
+
+    Fixture()
+    {
+        conn.databaseAlias = "DEMO";
+        conn.userName = "SYSTEM";
+        conn.password = "tulipan";
+        env.sqlPlusProgram = "fakeplus";
+        task = addTask(*cat, "*NONE", "task.sql");
+        host.selection = task;
+        options.interpreter = testsupport::builtProgram("pellix-cmd").toStdString();
+        testsupport::writeFile("task.sql", "select 1 from dual;\r\n");
+        writeExecutable("fakeplus", kFakeClient);
+    }
+    RunReport run() { return RunSelectedTask(host, *cat, conn, env, args, options); }
+};
+
+} // namespace
+
+class TestTaskRun : public QObject {
+    Q_OBJECT
+private slots:
+    void nothingToRun_data();
+    void nothingToRun();
+    void promptCancelledTouchesNoFile();
+    void normalRun();
+    void clientFoundOnPath();
+    void specialCharactersReachTheClient_data();
+    void specialCharactersReachTheClient();
+    void promptArgumentsReachTheClient();
+    void scriptedEnd_data();
+    void scriptedEnd();
+    void flagNeverCreated();
+    void staleFlagAfterFailedStart();
+    void interpreterNotExecutable();
+    void cancelledRun();
+    void scriptCannotBeWritten_data();
+    void scriptCannotBeWritten();
+    void leftoverFilesAreReported();
+    void defaultInterpreterBesideProgram();
+};
+
+void TestTaskRun::nothingToRun_data()
+{
+    QTest::addColumn<int>("selection"); // -2 means no selection
+    QTest::newRow("nothing selected") << -2;
+    QTest::newRow("folder") << -1;
+    QTest::newRow("index out of range") << 7;
+}
+
+void TestTaskRun::nothingToRun()
+{
+    QFETCH(int, selection);
+    ScratchDir dir;
+    Fixture f;
+    dir.write("__PELX.txt", "old");
+    dir.write("_pflag.txt", "old");
+    f.host.selection = selection == -2 ? std::nullopt : std::optional<int>(selection);
+    const RunReport r = f.run();
+    QCOMPARE(r.stage, RunReport::Stage::NothingToRun);
+    QCOMPARE(f.host.events, QStringList{"result"});
+    QCOMPARE(f.host.result, std::string());
+    QCOMPARE(presentRunFiles(), (QStringList{"_pflag.txt", "__PELX.txt"}));
+    QCOMPARE(readFile("__PELX.txt"), QByteArray("old"));
+}
+
+void TestTaskRun::promptCancelledTouchesNoFile()
+{
+    ScratchDir dir;
+    Fixture f;
+    addPrompt(*f.cat, "P", "*DLG1PAR");
+    f.host.selection = addTask(*f.cat, "P");
+    dir.write("__PELX.txt", "old");
+    f.host.dialogs.answers = {std::nullopt};
+    const RunReport r = f.run();
+    QCOMPARE(r.stage, RunReport::Stage::PromptCancelled);
+    QCOMPARE(f.host.events, QStringList{"result"});
+    QCOMPARE(f.host.result, std::string());
+    QCOMPARE(presentRunFiles(), QStringList{"__PELX.txt"});
+    QCOMPARE(readFile("__PELX.txt"), QByteArray("old"));
+}
+
+void TestTaskRun::normalRun()
+{
+    ScratchDir dir;
+    Fixture f;
+    dir.write("__PELX.sql", "stale");
+    QFile::setPermissions("__PELX.sql", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    const RunReport r = f.run();
+    QCOMPARE(r.stage, RunReport::Stage::Ran);
+    QCOMPARE(r.startError, 0);
+    QCOMPARE(f.host.result, std::string("DATA\r\n"));
+    QCOMPARE(f.host.events, (QStringList{"cursor+", "status:Waiting the response of the database DEMO ...", "result",
+                                         "status: ", "cursor-"}));
+    QCOMPARE(QByteArray(f.args.statusText), QByteArray("Waiting the response of the database DEMO ..."));
+    QVERIFY(f.host.messages.messages.empty());
+    // Only the raw output is left, and every file of the run was private.
+    QCOMPARE(presentRunFiles(), QStringList{"__PELX.txt"});
+    QCOMPARE(readFile("modes.txt"), QByteArray("600\n600\n"));
+    QCOMPARE(fileMode("__PELX.txt"), 0600);
+    QCOMPARE(readFile("__PELX.txt"), QByteArray("Connected.\nDATA\n"));
+    QCOMPARE(readFile("sql-copy.txt"), QByteArray("connect SYSTEM/tulipan@DEMO; \r\n"
+                                                  "set echo off feedback off \r\n"
+                                                  "select 1 from dual;\r\n"
+                                                  "QUIT; \r\n"));
+    QCOMPARE(readFile("argv.txt"), QByteArray("-S\n/nolog\n@__PELX.sql\n"));
+    QVERIFY(noChildLeft());
+}
+
+void TestTaskRun::clientFoundOnPath()
+{
+    ScratchDir dir;
+    Fixture f;
+    QFile::remove("fakeplus");
+    writeExecutable(dir.file("bin/fakeplus"), kFakeClient);
+    ScopedEnv path("PATH", (dir.file("bin") + ":" + qgetenv("PATH")).toStdString());
+    f.run();
+    QCOMPARE(f.host.result, std::string("DATA\r\n"));
+}
+
+void TestTaskRun::specialCharactersReachTheClient_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QByteArray>("argv");    // after "-S /nolog @__PELX.sql"
+    QTest::addColumn<QByteArray>("connect"); // first line of __PELX.sql
+
+    const QByteArray plainConnect = "connect SYSTEM/tulipan@DEMO; \r\n";
+    QTest::newRow("arg1 injection") << "arg1" << QByteArray("x > pwned.txt & touch hacked")
+                                    << QByteArray("x\n>\npwned.txt\n&\ntouch\nhacked\n") << plainConnect;
+    QTest::newRow("arg1 specials") << "arg1" << QByteArray("A&B|C<D>E^F%G%%H") << QByteArray("A&B|C<D>E^F%G%%H\n")
+                                   << plainConnect;
+    QTest::newRow("arg1 variable stays literal") << "arg1" << QByteArray("%PATH%") << QByteArray("%PATH%\n")
+                                                 << plainConnect;
+    QTest::newRow("arg1 double-quoted run") << "arg1" << QByteArray("\"X & Y\"") << QByteArray("\"X & Y\"\n")
+                                            << plainConnect;
+    QTest::newRow("arg1 encoded query") << "arg1" << QByteArray("'select ''a|b'' from dual'")
+                                        << QByteArray("'select ''a|b'' from dual'\n") << plainConnect;
+    QTest::newRow("arg1 caret quote") << "arg1" << QByteArray("^\"") << QByteArray("^\"\n") << plainConnect;
+    QTest::newRow("blank splits a parameter") << "arg1" << QByteArray("A B") << QByteArray("A\nB\n") << plainConnect;
+    QTest::newRow("arg2 injection") << "arg2" << QByteArray("y >> pwned.txt | touch hacked")
+                                    << QByteArray("y\n>>\npwned.txt\n|\ntouch\nhacked\n") << plainConnect;
+    QTest::newRow("password") << "password" << QByteArray("p&w|<>^\"%x%")
+                              << QByteArray() << QByteArray("connect SYSTEM/p&w|<>^\"%x%@DEMO; \r\n");
+    QTest::newRow("password injection") << "password" << QByteArray("x > pwned.txt & touch hacked")
+                                        << QByteArray()
+                                        << QByteArray("connect SYSTEM/x > pwned.txt & touch hacked@DEMO; \r\n");
+    QTest::newRow("user") << "user" << QByteArray("sc\"o>tt") << QByteArray()
+                          << QByteArray("connect sc\"o>tt/tulipan@DEMO; \r\n");
+    QTest::newRow("alias") << "alias" << QByteArray("D&B%1 > pwned.txt") << QByteArray()
+                           << QByteArray("connect SYSTEM/tulipan@D&B%1 > pwned.txt; \r\n");
+    QTest::newRow("path") << "path" << QByteArray("my dir\\t&k%x%^.sql") << QByteArray() << plainConnect;
+}
+
+void TestTaskRun::specialCharactersReachTheClient()
+{
+    QFETCH(QString, field);
+    QFETCH(QByteArray, value);
+    QFETCH(QByteArray, argv);
+    QFETCH(QByteArray, connect);
+    ScratchDir dir;
+    Fixture f;
+    const std::string v = value.toStdString();
+    QByteArray sqlBody = "select 1 from dual;\r\n";
+    if (field == "arg1")
+        setField(f.args.argument1, v);
+    if (field == "alias")
+        f.conn.databaseAlias = v;
+    if (field == "user")
+        f.conn.userName = v;
+    if (field == "password")
+        f.conn.password = v;
+    if (field == "path") {
+        sqlBody = "select 'path' from dual;\r\n";
+        dir.write("my dir/t&k%x%^.sql", sqlBody);
+        setField(f.cat->tasks[f.task].sqlFile8, v);
+    }
+    // Arguments come from the prompts, which the run gathers itself.
+    if (field == "arg1" || field == "arg2") {
+        addPrompt(*f.cat, "P", "*DLG2PAR");
+        setField(f.cat->tasks[f.task].promptName, "P");
+        f.host.dialogs.answers = {field == "arg1" ? v : std::string("A1"), field == "arg2" ? v : std::string("")};
+        if (field == "arg2")
+            argv = "A1\n" + argv;
+    }
+
+    f.run();
+    QCOMPARE(f.host.result, std::string("DATA\r\n"));
+    QCOMPARE(readFile("argv.txt"), "-S\n/nolog\n@__PELX.sql\n" + argv);
+    QCOMPARE(readFile("sql-copy.txt"), connect + "set echo off feedback off \r\n" + sqlBody + "QUIT; \r\n");
+    QVERIFY(!QFileInfo::exists("pwned.txt"));
+    QVERIFY(!QFileInfo::exists("hacked"));
+    QCOMPARE(presentRunFiles(), QStringList{"__PELX.txt"});
+}
+
+void TestTaskRun::promptArgumentsReachTheClient()
+{
+    ScratchDir dir;
+    Fixture f;
+    addPrompt(*f.cat, "Q", "*DLGQRY");
+    f.host.selection = addTask(*f.cat, "Q", "task.sql");
+    f.host.dialogs.answers = {std::string("select 'A'\r\nfrom dual where x > 1 & y")};
+    f.run();
+    QCOMPARE(readFile("argv.txt"), QByteArray("-S\n/nolog\n@__PELX.sql\n'select ''A''  from dual where x > 1 & y'\n"));
+}
+
+void TestTaskRun::scriptedEnd_data()
+{
+    QTest::addColumn<QByteArray>("interpreter");
+    QTest::addColumn<bool>("staleFlag");
+    QTest::addColumn<QByteArray>("result");
+    QTest::addColumn<bool>("flagLeft");
+
+    QTest::newRow("flag created and removed, interpreter ends")
+        << QByteArray("echo x > _pflag.txt\nprintf 'Connected.\\nOK\\n' > __PELX.txt\nrm _pflag.txt\n") << false
+        << QByteArray("OK\r\n") << false;
+    QTest::newRow("flag gone while the interpreter lingers: it is terminated")
+        << QByteArray("echo x > _pflag.txt\nsleep 0.2\nprintf 'OK\\n' > __PELX.txt\nrm _pflag.txt\n"
+                      "echo $$ > child.pid\nexec sleep 60\n")
+        << false << QByteArray("OK\r\n") << false;
+    QTest::newRow("interpreter ends and leaves the flag")
+        << QByteArray("echo x > _pflag.txt\nprintf 'OK\\n' > __PELX.txt\n") << false << QByteArray("OK\r\n") << true;
+    QTest::newRow("stale flag with a live child")
+        << QByteArray("echo x > _pflag.txt\nprintf 'OK\\n' > __PELX.txt\nrm _pflag.txt\n") << true
+        << QByteArray("OK\r\n") << false;
+}
+
+void TestTaskRun::scriptedEnd()
+{
+    QFETCH(QByteArray, interpreter);
+    QFETCH(bool, staleFlag);
+    QFETCH(QByteArray, result);
+    QFETCH(bool, flagLeft);
+    ScratchDir dir;
+    Fixture f;
+    writeExecutable(dir.file("interp"), "#!/bin/sh\n" + interpreter);
+    f.options.interpreter = dir.file("interp").toStdString();
+    if (staleFlag)
+        dir.write("_pflag.txt", "stale");
+    const RunReport r = f.run();
+    QCOMPARE(r.stage, RunReport::Stage::Ran);
+    QCOMPARE(QByteArray::fromStdString(f.host.result), result);
+    QCOMPARE(QFileInfo::exists("_pflag.txt"), flagLeft);
+    QVERIFY(!QFileInfo::exists("__PELX.bat"));
+    if (QFileInfo::exists("child.pid"))
+        QTRY_VERIFY(processGone(readPid("child.pid")));
+    QVERIFY(noChildLeft());
+}
+
+void TestTaskRun::flagNeverCreated()
+{
+    ScratchDir dir;
+    Fixture f;
+    dir.write("__PELX.txt", "output of an earlier run\n");
+    writeExecutable(dir.file("interp"), "#!/bin/sh\necho $$ > child.pid\nsleep 60 &\necho $! > grandchild.pid\nwait\n");
+    f.options.interpreter = dir.file("interp").toStdString();
+    const RunReport r = f.run();
+    QCOMPARE(r.stage, RunReport::Stage::Ran);
+    // The old output never passes for this run's.
+    QCOMPARE(f.host.result, std::string(kUnreachableText));
+    QVERIFY(f.host.ticks > 0);
+    QVERIFY(noChildLeft());
+    QTRY_VERIFY(QFileInfo::exists("grandchild.pid") == false || processGone(readPid("grandchild.pid")));
+    QTRY_VERIFY(processGone(readPid("child.pid")));
+}
+
+void TestTaskRun::staleFlagAfterFailedStart()
+{
+    ScratchDir dir;
+    Fixture f;
+    dir.write("_pflag.txt", "left by an earlier run");
+    dir.write("__PELX.txt", "output of an earlier run\n");
+    f.options.interpreter = dir.file("no-such-interpreter").toStdString();
+    const RunReport r = f.run();
+    QCOMPARE(r.startError, ENOENT);
+    QCOMPARE(f.host.messages.lines(), std::vector<std::string>{"Error: There is an error in CreateProcess: 2"});
+    QCOMPARE(f.host.messages.messages[0].owner, static_cast<WindowHandle>(&f.host));
+    QCOMPARE(f.host.result, std::string(kUnreachableText));
+    QCOMPARE(f.host.events.first(), QString("cursor+"));
+    QCOMPARE(f.host.events.last(), QString("cursor-"));
+    // The run never touches the flag; it only stopped waiting for it.
+    QCOMPARE(presentRunFiles(), QStringList{"_pflag.txt"});
+}
+
+void TestTaskRun::interpreterNotExecutable()
+{
+    ScratchDir dir;
+    Fixture f;
+    dir.write("interp", "#!/bin/sh\n");
+    QFile::setPermissions(dir.file("interp"), QFile::ReadOwner | QFile::WriteOwner);
+    f.options.interpreter = dir.file("interp").toStdString();
+    const RunReport r = f.run();
+    QCOMPARE(r.startError, EACCES);
+    QCOMPARE(f.host.messages.lines(), std::vector<std::string>{"Error: There is an error in CreateProcess: 13"});
+    QCOMPARE(f.host.result, std::string(kUnreachableText));
+}
+
+void TestTaskRun::cancelledRun()
+{
+    ScratchDir dir;
+    Fixture f;
+    // A client that never returns, started by an interpreter that waits for it.
+    writeExecutable(dir.file("interp"), "#!/bin/sh\necho x > _pflag.txt\necho $$ > child.pid\n"
+                                        "sleep 60 &\necho $! > grandchild.pid\nwait\n");
+    f.options.interpreter = dir.file("interp").toStdString();
+    bool sawGrandchild = false;
+    FakeHost& host = f.host;
+    host.cancelWhen = [&] {
+        sawGrandchild = sawGrandchild || readFile("grandchild.pid").endsWith('\n');
+        return sawGrandchild || host.ticks > 3000;
+    };
+    const RunReport r = f.run();
+    QVERIFY(sawGrandchild);
+    QCOMPARE(r.stage, RunReport::Stage::Cancelled);
+    QCOMPARE(host.result, std::string(kCancelledRunText));
+    QCOMPARE(host.events.mid(host.events.size() - 3), (QStringList{"result", "status: ", "cursor-"}));
+    QCOMPARE(host.maxCursorDepth, 1);
+    QCOMPARE(host.cursorDepth, 0);
+    QVERIFY(!QFileInfo::exists("__PELX.bat"));
+    QVERIFY(!QFileInfo::exists("__PELX.sql"));
+    QVERIFY(noChildLeft());
+    QTRY_VERIFY(processGone(readPid("grandchild.pid")));
+    QTRY_VERIFY(processGone(readPid("child.pid")));
+}
+
+void TestTaskRun::scriptCannotBeWritten_data()
+{
+    QTest::addColumn<QString>("blocked");
+    QTest::newRow("__PELX.bat") << "__PELX.bat";
+    QTest::newRow("stale __PELX.txt") << "__PELX.txt";
+    QTest::newRow("stale __PELX.sql") << "__PELX.sql";
+}
+
+void TestTaskRun::scriptCannotBeWritten()
+{
+    QFETCH(QString, blocked);
+    ScratchDir dir;
+    Fixture f;
+    // A directory in the file's place cannot be replaced, even by root.
+    QVERIFY(QDir(dir.path()).mkpath(blocked + "/inside"));
+    const RunReport r = f.run();
+    QCOMPARE(r.stage, RunReport::Stage::ScriptNotWritten);
+    QCOMPARE(f.host.messages.lines(),
+             std::vector<std::string>{"Error: The task cannot be run: the file " + blocked.toStdString() +
+                                      " cannot be written in the current directory (Is a directory)"});
+    QCOMPARE(f.host.events, QStringList{"result"});
+    QCOMPARE(f.host.result, std::string());
+    QVERIFY(!QFileInfo::exists("argv.txt"));
+    QVERIFY(blocked == "__PELX.bat" || !QFileInfo::exists("__PELX.bat"));
+}
+
+void TestTaskRun::leftoverFilesAreReported()
+{
+    ScratchDir dir;
+    Fixture f;
+    // An interpreter that leaves a __PELX.sql the run cannot delete.
+    writeExecutable(dir.file("interp"), "#!/bin/sh\nmkdir -p __PELX.sql/x\nprintf 'OK\\n' > __PELX.txt\n");
+    f.options.interpreter = dir.file("interp").toStdString();
+    const RunReport r = f.run();
+    QVERIFY(r.filesLeft);
+    QCOMPARE(f.host.result, std::string("OK\r\n"));
+    QCOMPARE(f.host.messages.messages.size(), std::size_t(1));
+    QVERIFY(f.host.messages.messages[0].text.find("__PELX.sql") != std::string::npos);
+    QVERIFY(f.host.messages.messages[0].text.find("password") != std::string::npos);
+    QVERIFY(!QFileInfo::exists("__PELX.bat"));
+    // The result is shown before the message, with the cursor already back.
+    QCOMPARE(f.host.events.last(), QString("cursor-"));
+}
+
+void TestTaskRun::defaultInterpreterBesideProgram()
+{
+    const std::string path = InterpreterPath({});
+    const QString exeDir = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath();
+    QCOMPARE(QString::fromStdString(path), exeDir + "/pellix-cmd");
+    RunOptions o;
+    o.interpreter = "/x/y";
+    QCOMPARE(InterpreterPath(o), std::string("/x/y"));
+}
+
+QTEST_GUILESS_MAIN(TestTaskRun)
+#include "test_taskrun.moc"
