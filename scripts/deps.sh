@@ -5,7 +5,7 @@ PELLIX_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   fonts-liberation
   libsqlite3-dev sqlite3
-  libpq-dev postgresql postgresql-contrib
+  libpq-dev postgresql postgresql-contrib time
   clang libclang-rt-14-dev
 )
 
