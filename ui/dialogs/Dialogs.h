@@ -15,10 +15,13 @@ struct TaskRecord;
 
 namespace ui {
 
-// The three prompt dialogs (one parameter, two parameters, query) as Qt dialogs.
+// The three prompt dialogs (one parameter, two parameters, query) as Qt
+// dialogs. Their messages ("The parameter is empty", ...) go to `reporter`,
+// or to real message boxes when it is null.
 class QtPromptDialogs final : public PromptDialogs {
 public:
-    explicit QtPromptDialogs(QWidget* owner = nullptr) : m_owner(owner) {}
+    explicit QtPromptDialogs(QWidget* owner = nullptr, Reporter* reporter = nullptr)
+        : m_owner(owner), m_reporter(reporter) {}
     std::optional<std::string> askOneParameter(std::string_view title, std::string_view label) override;
     std::optional<std::pair<std::string, std::string>> askTwoParameters(std::string_view title,
                                                                        std::string_view label1,
@@ -27,6 +30,7 @@ public:
 
 private:
     QWidget* m_owner;
+    Reporter* m_reporter;
 };
 
 // "Choose a database": presets the dialog from `conn`, runs it and, on OK,
@@ -34,8 +38,9 @@ private:
 // false and changes nothing.
 bool ChooseDatabaseDialog(QWidget* owner, ConnectionSettings& conn, const ClientEnvironment& env);
 
-// The description and SQL viewers of a task; failures go to `reporter`
-// with `owner` as the owning window.
+// The description and SQL viewers of a task; failures and the size warning
+// go to `reporter` with `owner` as the owning window, the warning before the
+// viewer opens.
 void ShowTaskDescriptionDialog(QWidget* owner, const TaskRecord& task, Reporter& reporter);
 void ShowTaskSqlDialog(QWidget* owner, const TaskRecord& task, int clientVersionIndex, Reporter& reporter);
 
