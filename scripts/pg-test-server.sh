@@ -13,7 +13,8 @@
 # `postgres` account, since PostgreSQL refuses to run as root.
 #
 # Roles: the test role (password, scram-sha-256 over TCP) owns the test
-# database; a role named after the operating-system user who runs the tests
+# database (pellix_test, with pg_stat_statements where it is installed) and a
+# second one without extensions (pellix_plain); a role named after the operating-system user who runs the tests
 # may log in over the socket with peer authentication, which is what
 # "connect /@alias" exercises.
 set -euo pipefail
@@ -184,6 +185,9 @@ GRANT pg_monitor TO "$os_user";
 SELECT 'CREATE DATABASE pellix_test OWNER pellix_test'
  WHERE NOT EXISTS (SELECT FROM pg_database WHERE datname = 'pellix_test')
 \gexec
+SELECT 'CREATE DATABASE pellix_plain OWNER pellix_test'
+ WHERE NOT EXISTS (SELECT FROM pg_database WHERE datname = 'pellix_plain')
+\gexec
 GRANT CONNECT ON DATABASE pellix_test TO "$os_user";
 EOF
     if [ -f "$(dirname "$pg_bin")/lib/pg_stat_statements.so" ]; then
@@ -199,6 +203,7 @@ EOF
 PG_HOST=127.0.0.1
 PG_PORT=$port
 PG_DB=pellix_test
+PG_PLAIN_DB=pellix_plain
 PG_USER=pellix_test
 PG_PASSWORD=$password
 PG_SOCKET_DIR=$data
