@@ -94,6 +94,8 @@ protected:
         case QEvent::DragMove:
         case QEvent::Drop:
         case QEvent::InputMethod:
+        case QEvent::MouseMove:
+        case QEvent::StatusTip: // the run's own text stays in the status bar
             return true;
         case QEvent::Close:
             return event->spontaneous();
