@@ -20,7 +20,7 @@
 namespace pgtest {
 
 struct Server {
-    QString host, port, db, user, password, socketDir, osUser, bin;
+    QString host, port, db, plainDb, user, password, socketDir, osUser, bin;
     bool ok = false;
 };
 
@@ -42,6 +42,7 @@ inline Server loadServer()
     s.host = v.value("PG_HOST");
     s.port = v.value("PG_PORT");
     s.db = v.value("PG_DB");
+    s.plainDb = v.value("PG_PLAIN_DB");
     s.user = v.value("PG_USER");
     s.password = v.value("PG_PASSWORD");
     s.socketDir = v.value("PG_SOCKET_DIR");
