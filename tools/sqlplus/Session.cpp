@@ -217,7 +217,7 @@ void Session::processLine(const std::string& raw, const std::string& scriptDir)
         return;
     }
     if (!m_continued.empty()) {
-        std::string joined = m_continued + raw;
+        std::string joined = m_continued + subst(raw, nullptr);
         m_continued.clear();
         command(joined, scriptDir);
         return;
@@ -225,9 +225,21 @@ void Session::processLine(const std::string& raw, const std::string& scriptDir)
     switch (classifyLine(raw)) {
     case LineKind::Blank:
     case LineKind::Comment:
-        return;
+        return; // comments are not substituted
     case LineKind::CommentOpen:
         m_inComment = true;
+        return;
+    default:
+        break;
+    }
+    // Substitution comes first, so a line made of "&1" can be a statement.
+    BufferLine first;
+    first.original = raw;
+    first.text = subst(raw, &first.substituted);
+    switch (classifyLine(first.text)) {
+    case LineKind::Blank:
+    case LineKind::Comment:
+    case LineKind::CommentOpen:
         return;
     case LineKind::RunBuffer:
         if (m_buffer.empty())
@@ -239,18 +251,18 @@ void Session::processLine(const std::string& raw, const std::string& scriptDir)
     case LineKind::Block:
         m_buffer.clear();
         m_collecting = true;
-        m_block = classifyLine(raw) == LineKind::Block;
-        sqlLine(raw);
+        m_block = classifyLine(first.text) == LineKind::Block;
+        addSqlLine(std::move(first));
         return;
     case LineKind::Command:
         break;
     }
-    const std::string t = trimBlanks(raw);
+    const std::string t = trimBlanks(first.text);
     if (t.size() >= 2 && t.back() == '-' && (t[t.size() - 2] == ' ' || t[t.size() - 2] == '\t')) {
         m_continued = t.substr(0, t.size() - 1);
         return;
     }
-    command(raw, scriptDir);
+    command(first.text, scriptDir);
 }
 
 void Session::sqlLine(const std::string& raw)
@@ -274,6 +286,11 @@ void Session::sqlLine(const std::string& raw)
     BufferLine bl;
     bl.original = raw;
     bl.text = subst(raw, &bl.substituted);
+    addSqlLine(std::move(bl));
+}
+
+void Session::addSqlLine(BufferLine bl)
+{
     bool run = false;
     if (!m_block) {
         std::size_t e = bl.text.find_last_not_of(" \t");
@@ -455,10 +472,9 @@ void Session::connect(const std::string& logonIn)
     m_out.line("Connected.");
 }
 
-void Session::command(const std::string& rawLine, const std::string& scriptDir)
+void Session::command(const std::string& line, const std::string& scriptDir)
 {
-    bool changed = false;
-    const std::string line = subst(rawLine, &changed);
+    const std::string& rawLine = line;
     const std::string t = trimBlanks(line);
     if (t.empty())
         return;

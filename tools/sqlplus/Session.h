@@ -82,6 +82,7 @@ private:
 
     void processLine(const std::string& raw, const std::string& scriptDir);
     void sqlLine(const std::string& raw);
+    void addSqlLine(BufferLine line);
     void command(const std::string& line, const std::string& scriptDir);
     void runBuffer();
     void printError(const EngineError& e, const std::string& statement);

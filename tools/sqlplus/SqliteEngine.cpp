@@ -822,6 +822,9 @@ std::string rewriteOracleWords(const std::string& sql, std::vector<long>* origin
                 emit("max", static_cast<long>(b));
             } else if (!qualified && call && w == "LEAST") {
                 emit("min", static_cast<long>(b));
+            } else if (std::string_view(sql).substr(b, i - b).find('#') != std::string_view::npos) {
+                // SERIAL# and the like: SQLite takes '#' only inside quotes.
+                emit("\"" + sql.substr(b, i - b) + "\"", static_cast<long>(b));
             } else {
                 copy(b, i);
             }
