@@ -277,6 +277,12 @@ void CPTreeVw::mousePressEvent(QMouseEvent* event)
         event->accept();
         return;
     }
+    // A click on the empty space below the items keeps the selection, as the
+    // tree control of the design does.
+    if (!itemAt(event->position().toPoint())) {
+        event->accept();
+        return;
+    }
     QTreeWidget::mousePressEvent(event);
 }
 
