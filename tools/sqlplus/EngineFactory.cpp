@@ -2,6 +2,9 @@
 
 #include "catalogue/Paths.h"
 #include "tools/sqlplus/SqliteEngine.h"
+#ifdef PELLIX_HAVE_PG
+#include "tools/sqlplus/pg/PgEngine.h"
+#endif
 
 #include <cctype>
 
@@ -21,6 +24,10 @@ ConnectOutcome openEngine(const Descriptor& descriptor, const Credentials& crede
             path = descriptor.baseDir + "/" + path;
         return openSqlite(path, credentials);
     }
+#ifdef PELLIX_HAVE_PG
+    if (protocol == "TCP")
+        return pg::openPgEngine(descriptor, credentials);
+#endif
     // No engine answers this protocol here: the database cannot be reached.
     return {nullptr, ConnectFailure::Unreachable};
 }
