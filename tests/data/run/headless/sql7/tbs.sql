@@ -1,0 +1,1 @@
+select tablespace_name from sys.ts$;

@@ -1,0 +1,1 @@
+select * from dba_sys_privs where grantee = '&1';

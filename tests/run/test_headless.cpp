@@ -1,0 +1,261 @@
+// `pellix --list` and `pellix --run` end to end: the real program, pellix-cmd
+// beside it, and a fake SQL*Plus in a fake Oracle home on PATH.
+#include "support/TestSupport.h"
+
+#include <QProcess>
+#include <QtTest>
+
+#include <csignal>
+
+using testsupport::readFile;
+using testsupport::ScratchDir;
+
+namespace {
+
+const QByteArray kFakeSqlPlus = "#!/bin/sh\n"
+                                "if grep -q DOWN __PELX.sql; then\n"
+                                "  echo 'ERROR: ORA-12500: TNS:listener failed to start a dedicated server process'\n"
+                                "  exit 0\n"
+                                "fi\n"
+                                "if grep -q HANG __PELX.sql; then echo $$ > hang.pid; exec sleep 60; fi\n"
+                                "echo Connected.\n"
+                                "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done\n"
+                                "cat __PELX.sql\n";
+
+const QByteArray kConnect = "connect SYSTEM/tulipan@DEMO; \n";
+const QByteArray kSettings = "set echo off feedback off \n";
+const QByteArray kQuit = "QUIT; \n";
+const QByteArray kFixedArgs = "[-S]\n[/nolog]\n[@__PELX.sql]\n";
+
+struct Outcome {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+class Setup {
+public:
+    Setup()
+    {
+        for (const char* f : {"Pellix.ini", "sql7/tbs.sql", "sql8/tbs.sql", "sql7/priv.sql", "sql8/priv.sql",
+                                 "sql7/obj.sql", "sql8/obj.sql", "sql7/qry.sql", "sql8/qry.sql"})
+            dir.write(f, readFile(QStringLiteral(PELLIX_TEST_DATA "/run/headless/") + f));
+        const QString home = dir.file("oracle");
+        dir.write("oracle/bin/sqlplus", kFakeSqlPlus);
+        QFile::setPermissions(home + "/bin/sqlplus", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        dir.write("pellix.reg", "Windows Registry Editor Version 5.00\r\n\r\n"
+                                "[HKEY_LOCAL_MACHINE\\SOFTWARE\\ORACLE]\r\n"
+                                "\"ORACLE_SID\"=\"DEMO\"\r\n"
+                                "\"ORACLE_HOME\"=\"" + home.toUtf8() + "\"\r\n");
+        env = QProcessEnvironment::systemEnvironment();
+        env.remove("ORACLE_HOME");
+        env.remove("TNS_ADMIN");
+        env.remove("PELLIX_PASSWORD");
+        env.remove("PELLIX_INITIAL_PASSWORD");
+        env.insert("PELLIX_REGISTRY", dir.file("pellix.reg"));
+        env.insert("PATH", home + "/bin:" + env.value("PATH"));
+    }
+
+    void start(QProcess& p, const QStringList& args)
+    {
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(dir.path());
+        p.start(testsupport::builtProgram("pellix"), args);
+        p.closeWriteChannel();
+    }
+
+    Outcome run(const QStringList& args)
+    {
+        QProcess p;
+        start(p, args);
+        if (!p.waitForFinished(120000))
+            qFatal("pellix did not end");
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+                p.readAllStandardError()};
+    }
+
+    ScratchDir dir;
+    QProcessEnvironment env;
+};
+
+bool processGone(qint64 pid)
+{
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    const int close = line.lastIndexOf(')');
+    return close < 0 || line.mid(close + 2, 1) == "Z";
+}
+
+} // namespace
+
+class TestHeadless : public QObject {
+    Q_OBJECT
+private slots:
+    void list();
+    void run_data();
+    void run();
+    void passwordFromEnvironment();
+    void onlyTheOutputIsLeft();
+    void failedStartup();
+    void helpAndVersion();
+    void ctrlCCancels();
+};
+
+void TestHeadless::list()
+{
+    Setup s;
+    const Outcome o = s.run({"--list"});
+    QCOMPARE(o.exitCode, 0);
+    QCOMPARE(o.err, QByteArray());
+    QCOMPARE(o.out, QByteArray("Storage\n\t0\tTablespaces\n\t2\tObjects\n"
+                               "Security\n\t1\tPrivileges\n"
+                               "Queries\n\t3\tFree query\n"));
+}
+
+void TestHeadless::run_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("errHas");
+
+    QTest::newRow("task without prompt")
+        << QStringList{"--run", "0"} << 0
+        << kFixedArgs + kConnect + kSettings + "select tablespace_name from dba_tablespaces;\n" + kQuit
+        << QByteArray();
+    QTest::newRow("client 7.x uses sqlFile7")
+        << QStringList{"--run", "0", "--client-version", "7.x"} << 0
+        << kFixedArgs + kConnect + kSettings + "select tablespace_name from sys.ts$;\n" + kQuit << QByteArray();
+    QTest::newRow("external login and alias")
+        << QStringList{"--run=0", "--user", "/", "--alias", "PROD"} << 0
+        << kFixedArgs + "connect /@PROD; \n" + kSettings + "select tablespace_name from dba_tablespaces;\n" + kQuit
+        << QByteArray();
+    QTest::newRow("one parameter in capitals")
+        << QStringList{"--run", "1", "--arg1", "scott"} << 0
+        << kFixedArgs + "[SCOTT]\n" + kConnect + kSettings +
+               "select * from dba_sys_privs where grantee = '&1';\n" + kQuit
+        << QByteArray();
+    QTest::newRow("two parameters")
+        << QStringList{"--run", "2", "--arg1", "scott", "--arg2", "table"} << 0
+        << kFixedArgs + "[SCOTT]\n[TABLE]\n" + kConnect + kSettings +
+               "select object_name from dba_objects where owner = '&1' and object_type = '&2';\n" + kQuit
+        << QByteArray();
+    QTest::newRow("query encoded")
+        << QStringList{"--run", "3", "--query", "select 'a'\nfrom dual"} << 0
+        << kFixedArgs + "['select ''a'' from dual']\n" + kConnect + kSettings + "&1\n/\n" + kQuit << QByteArray();
+    QTest::newRow("injection in a parameter stays data")
+        << QStringList{"--run", "1", "--arg1", "x>pwned.txt&touch hacked"} << 0
+        << kFixedArgs + "[X>PWNED.TXT&TOUCH]\n[HACKED]\n" + kConnect + kSettings +
+               "select * from dba_sys_privs where grantee = '&1';\n" + kQuit
+        << QByteArray();
+    QTest::newRow("unreachable database") << QStringList{"--run", "0", "--alias", "DOWN"} << 1
+                                          << QByteArray("The database cannot be reached")
+                                          << QByteArray("The database cannot be reached");
+    QTest::newRow("missing parameter") << QStringList{"--run", "1"} << 2 << QByteArray()
+                                       << QByteArray("give it with --arg1");
+    QTest::newRow("second parameter missing") << QStringList{"--run", "2", "--arg1", "A"} << 2 << QByteArray()
+                                              << QByteArray("give it with --arg2");
+    QTest::newRow("empty parameter") << QStringList{"--run", "1", "--arg1", " \t "} << 2 << QByteArray()
+                                     << QByteArray("The parameter is empty");
+    QTest::newRow("parameter too long") << QStringList{"--run", "1", "--arg1", QString(1000, 'a')} << 2
+                                        << QByteArray() << QByteArray("too long");
+    QTest::newRow("missing query") << QStringList{"--run", "3"} << 2 << QByteArray()
+                                   << QByteArray("give it with --query");
+    QTest::newRow("empty query") << QStringList{"--run", "3", "--query", "\n"} << 2 << QByteArray()
+                                 << QByteArray("The SQL code is empty");
+    QTest::newRow("encoded query too long") << QStringList{"--run", "3", "--query", QString(499, '\'')} << 2
+                                            << QByteArray() << QByteArray("too long");
+    QTest::newRow("index out of range") << QStringList{"--run", "4"} << 2 << QByteArray()
+                                        << QByteArray("there is no task 4");
+    QTest::newRow("index not a number") << QStringList{"--run", "x"} << 2 << QByteArray()
+                                        << QByteArray("not a task index");
+    QTest::newRow("negative index") << QStringList{"--run", "-1"} << 2 << QByteArray()
+                                    << QByteArray("not a task index");
+    QTest::newRow("bad client version") << QStringList{"--run", "0", "--client-version", "9.x"} << 2
+                                        << QByteArray() << QByteArray("8.x or 7.x");
+    QTest::newRow("no password option") << QStringList{"--run", "0", "--password", "x"} << 2 << QByteArray()
+                                        << QByteArray("PELLIX_PASSWORD");
+    QTest::newRow("unknown option") << QStringList{"--run", "0", "--bogus"} << 2 << QByteArray()
+                                    << QByteArray("unknown argument");
+    QTest::newRow("missing value") << QStringList{"--run"} << 2 << QByteArray() << QByteArray("needs a value");
+}
+
+void TestHeadless::run()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, errHas);
+    Setup s;
+    const Outcome o = s.run(args);
+    QCOMPARE(o.out, out);
+    QCOMPARE(o.exitCode, exitCode);
+    if (errHas.isEmpty())
+        QCOMPARE(o.err, QByteArray());
+    else
+        QVERIFY2(o.err.contains(errHas), o.err.constData());
+    QVERIFY(!QFileInfo::exists(s.dir.file("pwned.txt")));
+    QVERIFY(!QFileInfo::exists(s.dir.file("hacked")));
+}
+
+void TestHeadless::passwordFromEnvironment()
+{
+    Setup s;
+    s.env.insert("PELLIX_INITIAL_PASSWORD", "initial");
+    QVERIFY(s.run({"--run", "0"}).out.contains("connect SYSTEM/initial@DEMO; "));
+    s.env.insert("PELLIX_PASSWORD", "s3&cr%t\"");
+    QVERIFY(s.run({"--run", "0"}).out.contains("connect SYSTEM/s3&cr%t\"@DEMO; "));
+}
+
+void TestHeadless::onlyTheOutputIsLeft()
+{
+    Setup s;
+    QCOMPARE(s.run({"--run", "0"}).exitCode, 0);
+    for (const char* f : {"__PELX.bat", "__PELX.sql", "_pflag.txt"})
+        QVERIFY2(!QFileInfo::exists(s.dir.file(f)), f);
+    QVERIFY(QFileInfo::exists(s.dir.file("__PELX.txt")));
+}
+
+void TestHeadless::failedStartup()
+{
+    Setup s;
+    QVERIFY(QFile::remove(s.dir.file("oracle/bin/sqlplus")));
+    const Outcome o = s.run({"--run", "0"});
+    QCOMPARE(o.exitCode, 3);
+    QCOMPARE(o.err, QByteArray("Error: The oracle client is not complete for using Pellix\n"));
+    QCOMPARE(o.out, QByteArray());
+    QCOMPARE(s.run({"--list"}).exitCode, 3);
+}
+
+void TestHeadless::helpAndVersion()
+{
+    Setup s;
+    Outcome o = s.run({"--help"});
+    QCOMPARE(o.exitCode, 0);
+    QVERIFY(o.out.startsWith("usage: pellix"));
+    QVERIFY(o.out.contains("--client-version"));
+    o = s.run({"--version"});
+    QCOMPARE(o.exitCode, 0);
+    QVERIFY(o.out.startsWith("pellix "));
+}
+
+void TestHeadless::ctrlCCancels()
+{
+    Setup s;
+    QProcess p;
+    s.start(p, {"--run", "0", "--alias", "HANG"});
+    QTRY_VERIFY_WITH_TIMEOUT(readFile(s.dir.file("hang.pid")).endsWith('\n'), 60000);
+    const qint64 client = readFile(s.dir.file("hang.pid")).trimmed().toLongLong();
+    ::kill(pid_t(p.processId()), SIGINT);
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 130);
+    QVERIFY(p.readAllStandardError().contains("The task was cancelled"));
+    QTRY_VERIFY(processGone(client));
+    QVERIFY(!QFileInfo::exists(s.dir.file("__PELX.bat")));
+    QVERIFY(!QFileInfo::exists(s.dir.file("__PELX.sql")));
+}
+
+QTEST_GUILESS_MAIN(TestHeadless)
+#include "test_headless.moc"
