@@ -418,6 +418,10 @@ public:
 
         if (w0 == "ALTER" && w1 == "SESSION")
             return alterSession(statement);
+        if (w0 == "BEGIN" || w0 == "DECLARE") {
+            r.error = EngineError{"ORA-06550", "line 1, column 1: PL/SQL blocks cannot run on an SQLite database", 0};
+            return r;
+        }
         if (w0 == "COMMIT" || w0 == "ROLLBACK") {
             if (!sqlite3_get_autocommit(m_db))
                 sqlite3_exec(m_db, w0 == "COMMIT" ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
@@ -503,7 +507,7 @@ private:
         for (int i = 0; i < ncol; ++i) {
             ColumnInfo& c = cols[static_cast<std::size_t>(i)];
             const char* name = sqlite3_column_name(s, i);
-            c.name = name ? name : "";
+            c.name = originalName(name ? name : "");
             const char* decl = sqlite3_column_decltype(s, i);
             if (decl) {
                 c.kind = kindOfDecl(decl, c.declaredWidth);
@@ -560,6 +564,20 @@ private:
         if (rc != SQLITE_DONE)
             r.error = mapSqliteError(sqlite3_extended_errcode(m_db), sqlite3_errmsg(m_db), -1);
         return r;
+    }
+
+    // An unaliased expression is named by its text, which is the rewritten
+    // text: give back the words as the user wrote them.
+    static std::string originalName(std::string name)
+    {
+        auto replaceAll = [&](std::string_view from, std::string_view to) {
+            for (std::size_t p = name.find(from); p != std::string::npos; p = name.find(from, p + to.size()))
+                name.replace(p, from.size(), to);
+        };
+        replaceAll("*1.0/", "/");
+        replaceAll("sysdate()", "sysdate");
+        replaceAll("user()", "user");
+        return name;
     }
 
     ExecResult alterSession(const std::string& statement)

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
@@ -99,8 +100,9 @@ ColumnInfo columnOf(const PGresult* res, int i)
         break;
     }
     case kBool:
+        // TRUE / FALSE; like a number, a flag keeps its whole heading.
         c.kind = ColumnKind::Text;
-        c.declaredWidth = 5; // TRUE / FALSE
+        c.declaredWidth = std::max<int>(5, static_cast<int>(c.name.size()));
         break;
     case kVarchar:
     case kBpchar:

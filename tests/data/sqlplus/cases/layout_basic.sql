@@ -1,0 +1,2 @@
+REM test: SYSTEM/secret@T
+select empno, ename, job, hiredate, sal, comm from emp where deptno = 30 order by empno;

@@ -1,0 +1,4 @@
+REM test: /nolog
+select 1 from dual;
+prompt still going
+/
