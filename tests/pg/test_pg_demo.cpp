@@ -20,6 +20,7 @@ class TestPgDemo : public QObject {
 
     pgtest::Server m_server;
     QTemporaryDir m_dir;
+    QString m_home;
 
     struct Outcome {
         int exitCode = -1;
@@ -34,6 +35,8 @@ class TestPgDemo : public QObject {
         env.insert("TNS_ADMIN", m_dir.path());
         env.insert("PELLIX_PASSWORD", password);
         env.remove("ORACLE_HOME");
+        // As with an installed client, the interpreter finds sqlplus on PATH.
+        env.insert("PATH", m_home + "/bin:" + env.value("PATH"));
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(m_dir.path());
         p.start(builtProgram("pellix"), args);
@@ -74,12 +77,19 @@ private slots:
                   pgtest::tnsEntry("PGTEST", m_server.host, m_server.port, m_server.db) +
                       pgtest::tnsEntry("PGPLAIN", m_server.host, m_server.port, m_server.plainDb) +
                       pgtest::tnsEntry("PGDOWN", "127.0.0.1", pgtest::closedPort(), m_server.db));
-        QVERIFY(QDir().mkpath(m_dir.filePath("oracle/bin")));
-        QVERIFY(QFile::link(builtProgram("pellix-sqlplus"), m_dir.filePath("oracle/bin/sqlplus")));
+        // The demo's Oracle home (bin/sqlplus is the stand-in); TNS_ADMIN
+        // sends both Pellix and the stand-in to our tnsnames.ora.
+        QString& home = m_home;
+        home = QStringLiteral(PELLIX_BINARY_DIR "/demo/home");
+        if (!QFileInfo(home + "/bin/sqlplus").isExecutable()) {
+            home = m_dir.filePath("oracle");
+            QVERIFY(QDir().mkpath(home + "/bin"));
+            QVERIFY(QFile::link(builtProgram("pellix-sqlplus"), home + "/bin/sqlplus"));
+        }
         writeFile(m_dir.filePath("registry.reg"),
                   "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\ORACLE]\r\n"
                   "\"ORACLE_SID\"=\"PGTEST\"\r\n\"ORACLE_HOME\"=\"" +
-                      m_dir.filePath("oracle").toUtf8() + "\"\r\n");
+                      home.toUtf8() + "\"\r\n");
 
         // Something for the size, index and bloat tasks to find.
         ScratchDir scratch;
@@ -176,7 +186,7 @@ private slots:
         PG_REQUIRE_SERVER(m_server);
         const QString sessions = taskIndex("Sessions");
         Outcome r = run({"--run", sessions, "--user", m_server.user}, "wrong-password");
-        QVERIFY2(r.out.startsWith("ERROR:\r\nORA-01017: invalid username/password; logon denied"), r.out.constData());
+        QVERIFY2(r.out.startsWith("ERROR:\nORA-01017: invalid username/password; logon denied\n"), r.out.constData());
         r = run({"--run", sessions, "--alias", "PGDOWN", "--user", m_server.user}, m_server.password);
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.out.startsWith("The database cannot be reached"), r.out.constData());

@@ -94,12 +94,12 @@ private slots:
                           "------------------- ----------\n"
                           "2024-02-29 13:14:15 2024-03-01\n"
                           "\n");
-        QTest::newRow("boolean")
-            << QByteArray("select true as yes, false as no;\n")
+        QTest::newRow("boolean: TRUE/FALSE, the heading kept whole")
+            << QByteArray("select true as yes, false as no, true as is_primary;\n")
             << QByteArray("\n"
-                          "YES   NO\n"
-                          "----- -----\n"
-                          "TRUE  FALSE\n"
+                          "YES   NO    IS_PRIMARY\n"
+                          "----- ----- ----------\n"
+                          "TRUE  FALSE TRUE\n"
                           "\n");
         QTest::newRow("NULL shows as blanks")
             << QByteArray("select 1 as a, null::integer as b, null::text as c, 'z' as d;\n")

@@ -6,6 +6,7 @@ COLUMN locktype FORMAT A13
 COLUMN mode FORMAT A24
 COLUMN object FORMAT A30
 COLUMN waited FORMAT A12
+COLUMN granted FORMAT A7
 COLUMN query FORMAT A40
 SELECT l.pid,
        a.usename AS user_name,

@@ -1,2 +1,3 @@
+SET VERIFY OFF
 &1
 /

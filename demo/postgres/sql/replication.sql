@@ -10,6 +10,7 @@ COLUMN sync_state FORMAT A10
 COLUMN replay_lag FORMAT A16
 COLUMN slot_name FORMAT A24
 COLUMN slot_type FORMAT A9
+COLUMN active FORMAT A6
 COLUMN primary_host FORMAT A30
 COLUMN status FORMAT A12
 SELECT CASE WHEN pg_is_in_recovery() THEN 'standby' ELSE 'primary' END AS role,
@@ -20,7 +21,7 @@ SELECT CASE WHEN pg_is_in_recovery() THEN 'standby' ELSE 'primary' END AS role,
 PROMPT
 PROMPT Standbys streaming from this server
 SELECT r.application_name AS standby_name,
-       coalesce(host(r.client_addr), 'local') AS client,
+       CASE WHEN r.client_port = -1 THEN 'socket' ELSE host(r.client_addr) END AS client,
        r.state,
        r.sync_state,
        CASE WHEN pg_is_in_recovery() THEN NULL

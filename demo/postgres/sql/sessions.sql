@@ -1,17 +1,17 @@
 REM Sessions of the server, oldest open transaction first.
-SET LINESIZE 200 PAGESIZE 50
+SET LINESIZE 220 PAGESIZE 50
 COLUMN user_name FORMAT A14
 COLUMN database FORMAT A14
 COLUMN client FORMAT A15
 COLUMN state FORMAT A19
-COLUMN backend_type FORMAT A28
+COLUMN backend_type FORMAT A20
 COLUMN xact_age FORMAT A12
-COLUMN waiting FORMAT A20
+COLUMN waiting FORMAT A32
 COLUMN query FORMAT A50
 SELECT a.pid,
        a.usename AS user_name,
        a.datname AS database,
-       coalesce(host(a.client_addr), 'local') AS client,
+       CASE WHEN a.client_port = -1 THEN 'socket' ELSE host(a.client_addr) END AS client,
        a.state,
        a.backend_type,
        date_trunc('second', now() - a.xact_start)::text AS xact_age,

@@ -3,6 +3,7 @@ REM pg_stat_statements extension. Where the extension is missing (or not
 REM preloaded) the script says so instead of failing: the statistics view is
 REM only named inside a string that runs when it exists.
 SET LINESIZE 200 PAGESIZE 60
+SET VERIFY OFF
 COLUMN note FORMAT A100
 COLUMN query FORMAT A80
 SELECT 'pg_stat_statements is not available in this database: preload it and CREATE EXTENSION pg_stat_statements' AS note

@@ -1,6 +1,7 @@
 REM The 50 largest tables of the schemas that match the pattern (% for all).
 REM Names arrive in capitals from the prompt, so the match ignores case.
 SET LINESIZE 160 PAGESIZE 60
+SET VERIFY OFF
 COLUMN schema_name FORMAT A20
 COLUMN table_name FORMAT A30
 SELECT n.nspname AS schema_name,
