@@ -1,0 +1,4 @@
+select name,
+       value
+  from v$parameter
+ where name like '&1';
