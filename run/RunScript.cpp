@@ -38,6 +38,13 @@ std::string EscapeBatchValue(std::string_view value)
         case '%':
             out.append("%%");
             break;
+        case '\r':
+        case '\n':
+            // A line break would end the batch line and start a command of
+            // the value's choosing; no escape carries one, so it becomes a
+            // blank, as line breaks in a query do.
+            out.push_back(' ');
+            break;
         default:
             out.push_back(c);
         }

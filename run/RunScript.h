@@ -29,7 +29,8 @@ RunScriptValues RunScriptValuesFor(const TaskRecord& task, const ConnectionSetti
 
 // A value as it stands in the batch: "^" before & | < > ^ and ", and % doubled,
 // so that the interpreter hands it on literally (no redirection, no command
-// chaining, no variable expansion). Other bytes pass unchanged.
+// chaining, no variable expansion). CR and LF, which no escape can keep on
+// the line, become blanks. Other bytes pass unchanged.
 std::string EscapeBatchValue(std::string_view value);
 
 // The nine lines, each ending in CR LF, every inserted value escaped.

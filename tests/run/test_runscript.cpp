@@ -151,6 +151,8 @@ void TestRunScript::escape_data()
     QTest::newRow("percent doubled") << QByteArray("%PATH%") << QByteArray("%%PATH%%");
     QTest::newRow("injection") << QByteArray("x > pwned.txt & touch hacked")
                                << QByteArray("x ^> pwned.txt ^& touch hacked");
+    QTest::newRow("line breaks cannot start a command") << QByteArray("DEMO\r\ntouch hacked\nx\ry")
+                                                       << QByteArray("DEMO  touch hacked x y");
 }
 
 void TestRunScript::escape()
