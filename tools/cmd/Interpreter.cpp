@@ -78,12 +78,16 @@ void Interpreter::message(const std::string& text)
 int Interpreter::openTarget(const Redirection& r)
 {
     const std::string path = nativePath(r.target);
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (r.append ? O_APPEND : O_TRUNC);
+    // Non-blocking, so a FIFO left where a file should be (a stale flag
+    // file, say) fails at once instead of waiting forever for a reader.
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (r.append ? O_APPEND : O_TRUNC);
     int fd = ::open(path.c_str(), flags, 0600);
     if (fd < 0) {
         message("The file " + r.target + " cannot be opened: " + std::strerror(errno));
         return -1;
     }
+    if (const int fl = ::fcntl(fd, F_GETFL); fl >= 0)
+        ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
     if (!r.append) {
         // ">" makes the file anew, so it gets a new file's mode even where an
         // older file of ours stood: these files may carry a password.
