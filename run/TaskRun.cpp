@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,6 +91,36 @@ int writePrivateFile(const char* name, std::string_view bytes)
     return err;
 }
 
+// Two runs in one directory (a second Pellix started there) would share the
+// four files: each would delete the other's script and read the other's
+// output. The directory itself is locked for the length of a run, so no file
+// of its own is needed; where the file system has no locks the run goes on
+// unguarded, as before.
+class DirectoryLock {
+public:
+    DirectoryLock()
+    {
+        m_fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            m_busy = errno == EWOULDBLOCK;
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~DirectoryLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    DirectoryLock(const DirectoryLock&) = delete;
+    DirectoryLock& operator=(const DirectoryLock&) = delete;
+    bool busy() const { return m_busy; }
+
+private:
+    int m_fd = -1;
+    bool m_busy = false;
+};
+
 enum class WaitEnd { FlagGone, ChildEnded, NoFlag, Cancelled };
 
 // The flag-file protocol as the script sees it, without its fixed sleeps:
@@ -150,6 +181,12 @@ RunReport RunSelectedTask(RunHost& host, const TaskCatalogue& cat, const Connect
     const std::string status = ComposeStatusText(conn.databaseAlias);
     std::memcpy(args.statusText, status.data(), status.size());
     args.statusText[status.size()] = '\0';
+
+    DirectoryLock lock;
+    if (lock.busy()) {
+        host.reporter().showMessage(host.messageOwner(), kCaptionError, kMsgRunInProgress);
+        return clearPane(RunReport::Stage::ScriptNotWritten);
+    }
 
     // Output of an earlier run must never pass for this run's result, and the
     // script's SQL input must be made anew under its own mode.

@@ -47,6 +47,10 @@ struct RunOptions {
 // it is cut off at an arbitrary point.
 inline constexpr const char* kCancelledRunText = "The task was cancelled";
 inline constexpr const char* kUnreachableText = "The database cannot be reached";
+// A second run in a directory where a run is going on (another Pellix
+// instance) is refused with this message instead of sharing the run files.
+inline constexpr const char* kMsgRunInProgress =
+    "The task cannot be run: another run of Pellix is using the files of the current directory";
 
 // The four files of a run, in the current directory.
 inline constexpr const char* kRunScriptFile = "__PELX.bat";
@@ -64,7 +68,7 @@ struct RunReport {
     enum class Stage {
         NothingToRun,     // no selection, a folder: the pane was cleared
         PromptCancelled,  // the pane was cleared, no file touched
-        ScriptNotWritten, // reported; no child started, the pane was cleared
+        ScriptNotWritten, // reported (script not writable, or another run in the directory); no child started, the pane was cleared
         Ran,              // the result text is the filtered output
         Cancelled,        // the user cancelled the wait; the result is kCancelledRunText
     };
