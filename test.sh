@@ -46,4 +46,8 @@ echo "== tests (sanitizers)"
 run_tests build-asan
 echo "== tests"
 run_tests build
+# Every fuzz target (clang, ASan, UBSan) over its seed corpus and then for a
+# short fixed time; a crash, leak or hang fails the suite.
+echo "== fuzz"
+scripts/fuzz.sh --time 25 || status=1
 exit $status
