@@ -14,6 +14,7 @@ build=${1:-${PELLIX_BUILD_DIR:-build}}
 runs=${PELLIX_BENCH_RUNS:-5}
 rows=${PELLIX_BENCH_PG_ROWS:-1000000}
 
+case $build in /*) ;; *) build=$root/$build ;; esac
 standin=$build/bin/pellix-sqlplus
 if [ ! -x "$standin" ]; then
     echo "bench_pg: $standin is missing; build first" >&2
@@ -78,7 +79,7 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 
 standin_t=() psql_t=() standin_m=0 psql_m=0
 for ((i = 0; i < runs; i++)); do
-    read -r t m < <(cd "$work" && TNS_ADMIN=$work measure "$root/$standin" -S /nolog @bench.sql)
+    read -r t m < <(cd "$work" && TNS_ADMIN=$work measure "$standin" -S /nolog @bench.sql)
     standin_t+=("$t")
     if ((m > standin_m)); then standin_m=$m; fi
     read -r t m < <(PGPASSFILE=$work/pgpass measure "$psql" -X -q -h "$PG_HOST" -p "$PG_PORT" -U "$PG_USER" -d "$PG_DB" -c "$query")
