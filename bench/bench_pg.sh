@@ -11,7 +11,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 build=${1:-${PELLIX_BUILD_DIR:-build}}
-runs=${PELLIX_BENCH_RUNS:-5}
+# Each run streams a million rows each way; PELLIX_BENCH_PG_RUNS may ask for fewer.
+runs=${PELLIX_BENCH_PG_RUNS:-${PELLIX_BENCH_RUNS:-5}}
 rows=${PELLIX_BENCH_PG_ROWS:-1000000}
 
 case $build in /*) ;; *) build=$root/$build ;; esac
