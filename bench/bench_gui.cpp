@@ -90,6 +90,28 @@ int measure(const char* path, int runs)
         tShow.push_back(ms(t0, Clock::now()));
     }
 
+    // Where the time of showing goes.
+    {
+        std::vector<double> tDecode, tSet, tPaint;
+        for (int i = 0; i < runs; ++i) {
+            pane.setResultText(QString());
+            QCoreApplication::processEvents();
+            const auto t0 = Clock::now();
+            QString text = QString::fromUtf8(result.data(), qsizetype(result.size()));
+            pellix::ui::NormalizeLineEnds(text);
+            const auto t1 = Clock::now();
+            pane.setResultText(text);
+            const auto t2 = Clock::now();
+            pane.viewport()->repaint();
+            const auto t3 = Clock::now();
+            tDecode.push_back(ms(t0, t1));
+            tSet.push_back(ms(t1, t2));
+            tPaint.push_back(ms(t2, t3));
+        }
+        std::printf("gui show phases: decode %.1f ms, set text %.1f ms, first paint %.1f ms (medians)\n",
+                    median(tDecode), median(tSet), median(tPaint));
+    }
+
     pane.finder().m_strFind = kNeedle;
     pane.finder().m_nMatchCase = 0; // the slower, case-insensitive search
     for (int i = 0; i < runs; ++i) {

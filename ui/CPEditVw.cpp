@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QMenu>
+#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -83,22 +84,41 @@ void CPEditVw::OnInitialUpdate()
     setPalette(pal);
 }
 
-void CPEditVw::setResultBytes(std::string_view bytes)
+void NormalizeLineEnds(QString& text)
 {
-    std::string utf8 = DecodeForDisplay(bytes);
-    NormalizeLineEnds(utf8);
-    setResultText(QString::fromStdString(utf8));
+    if (!text.contains(QLatin1Char('\r')))
+        return;
+    QChar* data = text.data();
+    const qsizetype n = text.size();
+    qsizetype out = 0;
+    for (qsizetype in = 0; in < n; ++in) {
+        QChar c = data[in];
+        if (c == QLatin1Char('\r')) {
+            if (in + 1 < n && data[in + 1] == QLatin1Char('\n'))
+                continue;
+            c = QLatin1Char('\n');
+        }
+        data[out++] = c;
+    }
+    text.truncate(out);
 }
 
-void CPEditVw::setResultText(const QString& text)
+void CPEditVw::setResultBytes(std::string_view bytes)
 {
-    QString shown = text;
-    if (shown.contains(QLatin1Char('\r'))) {
-        std::string utf8 = shown.toStdString();
-        NormalizeLineEnds(utf8);
-        shown = QString::fromStdString(utf8);
-    }
-    m_text = shown;
+    // Most results are valid UTF-8 (a Linux client writes it); Qt's own
+    // decoder takes those fast. Anything else goes byte by byte, invalid
+    // bytes as Windows-1252. Both keep every character, a BOM included.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QString text = utf8(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    if (utf8.hasError())
+        text = QString::fromStdString(DecodeForDisplay(bytes));
+    setResultText(std::move(text));
+}
+
+void CPEditVw::setResultText(QString text)
+{
+    NormalizeLineEnds(text);
+    m_text = std::move(text);
     setPlainText(m_text);
 }
 

@@ -26,7 +26,7 @@ public:
     // Replaces the whole text: bytes as the run produces them (CR LF line
     // ends), decoded for display; or text that is already decoded.
     void setResultBytes(std::string_view bytes);
-    void setResultText(const QString& text);
+    void setResultText(QString text);
 
     void SelectAll();
     void CopySelection();
@@ -66,5 +66,6 @@ private:
 // One line end per position: CR LF and a lone CR become LF, so that
 // positions in the control and in the search copy agree.
 void NormalizeLineEnds(std::string& utf8);
+void NormalizeLineEnds(QString& text);
 
 } // namespace pellix::ui
