@@ -50,21 +50,23 @@ class TestDemo : public QObject {
     QTemporaryDir m_dir;
     QList<Task> m_tasks;
 
-    QByteArray pellix(const QStringList& args, int* exitCode = nullptr, const QString& alias = {})
+    QByteArray pellix(const QStringList& args, int* exitCode = nullptr, const QString& password = {})
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("PELLIX_REGISTRY", PELLIX_BINARY_DIR "/demo/registry.reg");
+        // The run script calls sqlplus by its bare name, as on Windows: the
+        // demo home's bin comes first on PATH.
+        env.insert("PATH", PELLIX_BINARY_DIR "/demo/home/bin:" + env.value("PATH"));
         env.remove("ORACLE_HOME");
         env.remove("TNS_ADMIN");
         env.remove("PELLIX_PASSWORD");
+        if (!password.isEmpty())
+            env.insert("PELLIX_PASSWORD", password);
         env.remove("PELLIX_INITIAL_PASSWORD");
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(m_dir.path());
-        QStringList a = args;
-        if (!alias.isEmpty())
-            a << "--alias" << alias;
-        p.start(builtProgram("pellix"), a);
+        p.start(builtProgram("pellix"), args);
         p.closeWriteChannel();
         if (!p.waitForFinished(120000))
             qWarning("pellix did not finish");
@@ -147,15 +149,16 @@ private slots:
 
     void otherAliasAndUser()
     {
-        QProcess p;
         int code = -1;
         QByteArray out = pellix({"--run", "0", "--alias", "DEMO.WORLD"}, &code);
         QCOMPARE(code, 0);
         QVERIFY(out.contains("DEMO"));
-        qputenv("PELLIX_PASSWORD", "wrong");
-        out = pellix({"--run", "0"}, &code);
-        qunsetenv("PELLIX_PASSWORD");
-        QVERIFY2(out.contains("ORA-01017"), out.constData());
+        out = pellix({"--run", "0"}, &code, "wrong");
+        QVERIFY2(out.startsWith("ERROR:") && out.contains("\nORA-01017: invalid username/password; logon denied"),
+                 out.constData());
+        out = pellix({"--run", "0", "--user", "SCOTT"}, &code, "TIGER");
+        QCOMPARE(code, 0);
+        QVERIFY2(out.contains("ARCHIVELOG"), out.constData());
     }
 
     // Run files never stay behind except the output file.

@@ -218,7 +218,9 @@ private slots:
                                     "select i, 'row ' || i label from n;\n",
                                     {"SYSTEM/secret@T"});
         QVERIFY(o.out.endsWith("\n1000000 rows selected.\n\n"));
-        QVERIFY(o.out.contains("\n   1000000 row 10000\n"));
+        // The label's width comes from the first page ("row 1000"), so the
+        // longer labels further down wrap within the column.
+        QVERIFY(o.out.contains("\n   1000000 row 1000\n           000\n"));
     }
 };
 

@@ -234,7 +234,7 @@ void QueryPrinter::row(const FieldValue* values, std::size_t count)
     emitRow(values, count);
 }
 
-std::string QueryPrinter::cellText(const Col& c, const FieldValue& v) const
+std::string_view QueryPrinter::cellText(const Col& c, const FieldValue& v, std::string& scratch) const
 {
     if (v.isNull)
         return c.fmt && c.fmt->nullText ? *c.fmt->nullText : m_s.nullText;
@@ -242,12 +242,15 @@ std::string QueryPrinter::cellText(const Col& c, const FieldValue& v) const
         if (c.model.ok) {
             long double d;
             if (parseNumber(v.text(), d))
-                return applyNumberModel(d, c.model);
-            return std::string(v.text());
+                return scratch = applyNumberModel(d, c.model);
+            return v.text();
         }
-        return formatNumberDefault(v.text(), c.width);
+        const std::string_view t = v.text();
+        if (static_cast<int>(t.size()) <= c.width && t.find_first_not_of("-0123456789") == std::string_view::npos)
+            return t; // an integer that fits: as it is
+        return scratch = formatNumberDefault(t, c.width);
     }
-    return std::string(v.text());
+    return v.text();
 }
 
 void QueryPrinter::emitLine(std::string& line)
@@ -324,11 +327,11 @@ void QueryPrinter::emitRow(const FieldValue* values, std::size_t count)
         const Col& c = m_cols[i];
         if (c.hidden)
             continue;
-        texts[i] = cellText(c, values[i]);
+        const std::string_view text = cellText(c, values[i], texts[i]);
         WrapMode mode = c.fmt && c.fmt->wrap ? *c.fmt->wrap : (m_s.wrap ? WrapMode::Wrapped : WrapMode::Truncated);
         if (c.right)
             mode = WrapMode::Truncated; // numbers are already cut to their width
-        wrapCell(texts[i], c.width, mode, parts[i]);
+        wrapCell(text, c.width, mode, parts[i]);
         if (parts[i].size() > 1)
             wrapped = true;
         int& gh = groupHeight[static_cast<std::size_t>(c.line)];

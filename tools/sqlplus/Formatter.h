@@ -89,7 +89,8 @@ private:
     void emitRow(const FieldValue* values, std::size_t count);
     void startPage();
     void emitLine(std::string& line);
-    std::string cellText(const Col& c, const FieldValue& v) const;
+    // The text of a cell; `scratch` holds it when it had to be made.
+    std::string_view cellText(const Col& c, const FieldValue& v, std::string& scratch) const;
     void flushHeld();
 
     const Settings& m_s;

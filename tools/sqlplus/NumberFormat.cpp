@@ -43,11 +43,48 @@ std::string scientific(long double v, int width)
                 s.erase(dot, 1);
         }
         if (neg)
-            s.insert(0, "-");
+            s = "-" + s;
         if (static_cast<int>(s.size()) <= width)
             return s;
     }
     return std::string(static_cast<std::size_t>(std::max(width, 1)), '#');
+}
+
+// "-0.50" -> "-.5", "1250.0" -> "1250": SQL*Plus's text of a plain decimal
+// with few enough digits to be exact; "" when the text is anything else.
+std::string plainDecimal(std::string_view t)
+{
+    std::size_t i = (!t.empty() && t[0] == '-') ? 1 : 0;
+    std::size_t dot = std::string_view::npos, digits = 0;
+    for (std::size_t k = i; k < t.size(); ++k) {
+        if (t[k] == '.' && dot == std::string_view::npos)
+            dot = k;
+        else if (t[k] >= '0' && t[k] <= '9')
+            ++digits;
+        else
+            return {};
+    }
+    if (dot == std::string_view::npos || digits == 0 || digits > 15 || dot == i || dot + 1 == t.size())
+        return {};
+    std::size_t end = t.size();
+    while (end > dot + 1 && t[end - 1] == '0')
+        --end;
+    if (end == dot + 1)
+        end = dot; // no fraction left
+    std::string out;
+    out.reserve(end);
+    if (i)
+        out += '-';
+    std::string_view intPart = t.substr(i, dot - i);
+    while (intPart.size() > 1 && intPart[0] == '0')
+        intPart.remove_prefix(1);
+    const bool zeroInt = intPart == "0";
+    if (zeroInt && end == dot)
+        return "0";
+    if (!zeroInt)
+        out += intPart;
+    out += t.substr(dot, end - dot);
+    return out;
 }
 
 } // namespace
@@ -79,6 +116,8 @@ std::string formatNumberDefault(std::string_view text, int width)
     if (isPlainInteger(text)) {
         if (static_cast<int>(text.size()) <= width)
             return std::string(text);
+    } else if (auto plain = plainDecimal(text); !plain.empty() && static_cast<int>(plain.size()) <= width) {
+        return plain; // the common case, without any conversion
     }
     long double v;
     if (!parseNumber(text, v))
@@ -113,7 +152,7 @@ std::string formatNumberDefault(std::string_view text, int width)
         if (s == "0" || s.empty())
             return scientific(v, width); // too small to show in fixed notation
         if (neg)
-            s.insert(0, "-");
+            s = "-" + s;
         if (static_cast<int>(s.size()) <= width)
             return s;
     }

@@ -571,8 +571,15 @@ private:
     static std::string originalName(std::string name)
     {
         auto replaceAll = [&](std::string_view from, std::string_view to) {
-            for (std::size_t p = name.find(from); p != std::string::npos; p = name.find(from, p + to.size()))
-                name.replace(p, from.size(), to);
+            std::string out;
+            std::size_t start = 0;
+            for (std::size_t p = name.find(from); p != std::string::npos; p = name.find(from, start)) {
+                out.append(name, start, p - start);
+                out.append(to);
+                start = p + from.size();
+            }
+            out.append(name, start, std::string::npos);
+            name = std::move(out);
         };
         replaceAll("*1.0/", "/");
         replaceAll("sysdate()", "sysdate");
