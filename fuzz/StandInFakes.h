@@ -54,20 +54,20 @@ public:
             }
         }
         sink.columns(cols);
-        const long long rows = long long(statement.size() % 23);
+        const long long rows = static_cast<long long>(statement.size() % 23);
         std::vector<std::string> texts(cols.size());
         std::vector<FieldValue> values(cols.size());
         for (long long row = 0; row < rows; ++row) {
             for (std::size_t c = 0; c < cols.size(); ++c) {
                 const std::string& w = words[c];
                 if (cols[c].kind == ColumnKind::Number)
-                    texts[c] = std::to_string((row * 7919 + long long(w.size()) * 104729) % 2000003 - 1000000) +
+                    texts[c] = std::to_string((row * 7919 + static_cast<long long>(w.size()) * 104729) % 2000003 - 1000000) +
                                (row % 3 ? ".25" : "");
                 else
                     texts[c] = w.substr(0, std::size_t(row) % (w.size() + 1)) + std::string(std::size_t(row), 'x');
                 values[c].data = texts[c].data();
                 values[c].size = texts[c].size();
-                values[c].isNull = (row + long long(c)) % 5 == 4;
+                values[c].isNull = (row + static_cast<long long>(c)) % 5 == 4;
             }
             sink.row(values.data(), values.size());
         }

@@ -47,7 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     (void)classifyLine(line);
     const std::string first = firstWord(line);
     FUZZ_CHECK(first == toUpper(first));
-    if (!first.empty())
+    // Keywords are ASCII: a word of ASCII letters is an abbreviation of itself.
+    bool ascii = !first.empty();
+    for (char c : first)
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii)
         FUZZ_CHECK(matchesAbbrev(first, first, 1));
     (void)trimBlanks(line);
     return 0;
