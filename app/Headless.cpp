@@ -20,9 +20,11 @@
 #define PELLIX_VERSION "3.0"
 #endif
 
-namespace pellix {
+namespace pellix
+{
 
-namespace {
+namespace
+{
 
 // Exit codes of the headless mode.
 enum ExitCode {
@@ -34,43 +36,47 @@ enum ExitCode {
     kExitCancelled = 130, // Ctrl+C during the run
 };
 
-constexpr const char* kUsage =
-    "usage: pellix [--list | --run INDEX [options] | --help | --version]\n"
-    "\n"
-    "Without an option, pellix opens its window.\n"
-    "\n"
-    "  --list                     print the task tree: each folder's category, then\n"
-    "                             a line TAB index TAB label for each of its tasks\n"
-    "  --run INDEX                run task INDEX as a click on it would, and print\n"
-    "                             its result on standard output\n"
-    "      --arg1 TEXT            first parameter of a one- or two-parameter prompt\n"
-    "      --arg2 TEXT            second parameter of a two-parameter prompt\n"
-    "      --query TEXT           SQL text of a query prompt\n"
-    "      --alias ALIAS          database alias (default: from start-up)\n"
-    "      --user USER            user name (default: SYSTEM); \"/\" for an external login\n"
-    "      --client-version V     8.x (default) or 7.x\n"
-    "  --help                     print this help\n"
-    "  --version                  print the version\n"
-    "\n"
-    "The password is taken from PELLIX_PASSWORD when set, else the initial\n"
-    "password (PELLIX_INITIAL_PASSWORD, default \"tulipan\"); never from the\n"
-    "command line. Ctrl+C cancels a running task.\n"
-    "\n"
-    "Exit codes: 0 result printed, 1 the database cannot be reached, 2 bad\n"
-    "usage or argument, 3 start-up failed, 4 the run failed, 130 cancelled.\n";
+constexpr const char* kUsage = "usage: pellix [--list | --run INDEX [options] | --help | --version]\n"
+                               "\n"
+                               "Without an option, pellix opens its window.\n"
+                               "\n"
+                               "  --list                     print the task tree: each folder's category, then\n"
+                               "                             a line TAB index TAB label for each of its tasks\n"
+                               "  --run INDEX                run task INDEX as a click on it would, and print\n"
+                               "                             its result on standard output\n"
+                               "      --arg1 TEXT            first parameter of a one- or two-parameter prompt\n"
+                               "      --arg2 TEXT            second parameter of a two-parameter prompt\n"
+                               "      --query TEXT           SQL text of a query prompt\n"
+                               "      --alias ALIAS          database alias (default: from start-up)\n"
+                               "      --user USER            user name (default: SYSTEM); \"/\" for an external login\n"
+                               "      --client-version V     8.x (default) or 7.x\n"
+                               "  --help                     print this help\n"
+                               "  --version                  print the version\n"
+                               "\n"
+                               "The password is taken from PELLIX_PASSWORD when set, else the initial\n"
+                               "password (PELLIX_INITIAL_PASSWORD, default \"tulipan\"); never from the\n"
+                               "command line. Ctrl+C cancels a running task.\n"
+                               "\n"
+                               "Exit codes: 0 result printed, 1 the database cannot be reached, 2 bad\n"
+                               "usage or argument, 3 start-up failed, 4 the run failed, 130 cancelled.\n";
 
 volatile std::sig_atomic_t g_interrupted = 0;
 
-extern "C" void onInterrupt(int) { g_interrupted = 1; }
+extern "C" void onInterrupt(int)
+{
+    g_interrupted = 1;
+}
 
 // Ctrl+C ends the wait instead of the program, so the child is always
 // terminated and the password files deleted.
-class InterruptGuard {
+class InterruptGuard
+{
 public:
     InterruptGuard()
     {
         g_interrupted = 0;
-        struct sigaction sa {};
+        struct sigaction sa {
+        };
         sa.sa_handler = onInterrupt;
         sigemptyset(&sa.sa_mask);
         ::sigaction(SIGINT, &sa, &m_oldInt);
@@ -83,8 +89,10 @@ public:
     }
 
 private:
-    struct sigaction m_oldInt {};
-    struct sigaction m_oldTerm {};
+    struct sigaction m_oldInt {
+    };
+    struct sigaction m_oldTerm {
+    };
 };
 
 void usageError(const std::string& text)
@@ -178,7 +186,8 @@ std::string parseOptions(int argc, char** argv, Options& o)
 }
 
 // The prompts, answered from the command line with the checks the dialogs make.
-class OptionDialogs final : public PromptDialogs {
+class OptionDialogs final : public PromptDialogs
+{
 public:
     explicit OptionDialogs(const Options& o) : m_o(o) {}
     std::string error; // why the gathering was stopped
@@ -188,9 +197,8 @@ public:
         auto v = parameter(m_o.arg1, "--arg1", title, label);
         return v;
     }
-    std::optional<std::pair<std::string, std::string>> askTwoParameters(std::string_view title,
-                                                                       std::string_view label1,
-                                                                       std::string_view label2) override
+    std::optional<std::pair<std::string, std::string>> askTwoParameters(std::string_view title, std::string_view label1,
+                                                                        std::string_view label2) override
     {
         auto v1 = parameter(m_o.arg1, "--arg1", title, label1);
         if (!v1)
@@ -222,8 +230,8 @@ private:
                                          std::string_view title, std::string_view label)
     {
         if (!v) {
-            error = "the task asks for \"" + std::string(label) + "\" (" + std::string(title) + "): give it with " +
-                    option;
+            error =
+                "the task asks for \"" + std::string(label) + "\" (" + std::string(title) + "): give it with " + option;
             return std::nullopt;
         }
         if (IsBlankInput(*v)) {
@@ -239,7 +247,8 @@ private:
     const Options& m_o;
 };
 
-class CountingReporter final : public Reporter {
+class CountingReporter final : public Reporter
+{
 public:
     void showMessage(WindowHandle owner, std::string_view caption, std::string_view text) override
     {
@@ -252,7 +261,8 @@ private:
     StderrReporter m_inner;
 };
 
-class HeadlessHost final : public RunHost {
+class HeadlessHost final : public RunHost
+{
 public:
     HeadlessHost(int index, OptionDialogs& dialogs) : m_index(index), m_dialogs(dialogs) {}
     std::optional<int> selectedItemData() override { return m_index; }

@@ -12,9 +12,11 @@
 
 extern char** environ;
 
-namespace pellix {
+namespace pellix
+{
 
-namespace {
+namespace
+{
 
 void sleepMs(int ms)
 {

@@ -7,9 +7,11 @@
 #include <sys/types.h>
 #include <vector>
 
-namespace pellix {
+namespace pellix
+{
 
-class ChildProcess {
+class ChildProcess
+{
 public:
     ChildProcess() = default;
     ~ChildProcess() { terminate(); }

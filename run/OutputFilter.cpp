@@ -3,17 +3,20 @@
 #include "catalogue/TextReader.h"
 #include "run/TaskRun.h"
 
-namespace pellix {
+namespace pellix
+{
 
-namespace {
+namespace
+{
 
 constexpr std::string_view kConnected = "Connected.";
-constexpr std::string_view kConnectedFr = "Connect\xE9.";          // Windows-1252
+constexpr std::string_view kConnectedFr = "Connect\xE9.";         // Windows-1252
 constexpr std::string_view kConnectedFrUtf8 = "Connect\xC3\xA9."; // what Linux clients write
 constexpr std::string_view kUnreachable = "ERROR: ORA-12500:";
 
 // Reads pieces from memory the way TextReader reads them from a file.
-class MemoryPieces {
+class MemoryPieces
+{
 public:
     explicit MemoryPieces(std::string_view bytes) : m_bytes(bytes) {}
     std::size_t readPiece(char* buf, std::size_t size)
@@ -38,8 +41,7 @@ private:
     std::size_t m_pos = 0;
 };
 
-template <typename Source>
-std::string filterPieces(Source& in)
+template <typename Source> std::string filterPieces(Source& in)
 {
     std::string result;
     char buf[kOutputPieceLength + 1];

@@ -4,10 +4,11 @@
 #include "catalogue/TaskCatalogue.h"
 #include "run/TaskArguments.h"
 
-namespace pellix {
+namespace pellix
+{
 
-RunScriptValues RunScriptValuesFor(const TaskRecord& task, const ConnectionSettings& conn,
-                                   const ClientEnvironment& env, const TaskArguments& args)
+RunScriptValues RunScriptValuesFor(const TaskRecord& task, const ConnectionSettings& conn, const ClientEnvironment& env,
+                                   const TaskArguments& args)
 {
     RunScriptValues v;
     v.databaseAlias = conn.databaseAlias;

@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-namespace pellix {
+namespace pellix
+{
 
 struct TaskRecord;
 struct ConnectionSettings;
@@ -24,8 +25,8 @@ struct RunScriptValues {
 };
 
 // Gathers the values: sqlFile7 when the client version index is 1, else sqlFile8.
-RunScriptValues RunScriptValuesFor(const TaskRecord& task, const ConnectionSettings& conn,
-                                   const ClientEnvironment& env, const TaskArguments& args);
+RunScriptValues RunScriptValuesFor(const TaskRecord& task, const ConnectionSettings& conn, const ClientEnvironment& env,
+                                   const TaskArguments& args);
 
 // A value as it stands in the batch: "^" before & | < > ^ and ", and % doubled,
 // so that the interpreter hands it on literally (no redirection, no command

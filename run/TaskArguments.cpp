@@ -4,7 +4,8 @@
 
 #include <cstring>
 
-namespace pellix {
+namespace pellix
+{
 
 void TaskArguments::clear()
 {
@@ -13,7 +14,8 @@ void TaskArguments::clear()
     std::memset(statusText, 0, sizeof statusText);
 }
 
-namespace {
+namespace
+{
 
 // The dialogs refuse longer input, so a value that does not fit can only come
 // from a caller that skipped those checks. Cutting keeps the buffer sound.

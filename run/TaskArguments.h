@@ -6,7 +6,8 @@
 #include <string_view>
 #include <utility>
 
-namespace pellix {
+namespace pellix
+{
 
 struct TaskCatalogue;
 
@@ -21,13 +22,13 @@ struct TaskArguments {
 // The three prompt dialogs, as the gathering sees them: the confirmed
 // text(s), or nullopt for a cancel. The window supplies Qt dialogs; tests and
 // the headless mode supply their own.
-class PromptDialogs {
+class PromptDialogs
+{
 public:
     virtual ~PromptDialogs() = default;
     virtual std::optional<std::string> askOneParameter(std::string_view title, std::string_view label) = 0;
-    virtual std::optional<std::pair<std::string, std::string>> askTwoParameters(std::string_view title,
-                                                                               std::string_view label1,
-                                                                               std::string_view label2) = 0;
+    virtual std::optional<std::pair<std::string, std::string>>
+    askTwoParameters(std::string_view title, std::string_view label1, std::string_view label2) = 0;
     virtual std::optional<std::string> askQuery(std::string_view title) = 0;
 };
 

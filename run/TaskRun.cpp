@@ -16,14 +16,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace pellix {
+namespace pellix
+{
 
-namespace {
+namespace
+{
 
 using Clock = std::chrono::steady_clock;
 
 // Begin and end of the wait cursor, paired on every way out of the run.
-class WaitCursor {
+class WaitCursor
+{
 public:
     explicit WaitCursor(RunHost& host) : m_host(host) { m_host.beginWaitCursor(); }
     ~WaitCursor() { end(); }
@@ -57,7 +60,8 @@ int removeFile(const char* name)
 
 bool fileExists(const char* name)
 {
-    struct stat st {};
+    struct stat st {
+    };
     return ::lstat(name, &st) == 0;
 }
 
@@ -96,7 +100,8 @@ int writePrivateFile(const char* name, std::string_view bytes)
 // output. The directory itself is locked for the length of a run, so no file
 // of its own is needed; where the file system has no locks the run goes on
 // unguarded, as before.
-class DirectoryLock {
+class DirectoryLock
+{
 public:
     DirectoryLock()
     {

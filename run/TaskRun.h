@@ -11,7 +11,8 @@
 #include <optional>
 #include <string>
 
-namespace pellix {
+namespace pellix
+{
 
 struct TaskCatalogue;
 struct ConnectionSettings;
@@ -19,7 +20,8 @@ struct ClientEnvironment;
 struct TaskArguments;
 class PromptDialogs;
 
-class RunHost {
+class RunHost
+{
 public:
     virtual ~RunHost() = default;
     // Item data of the tree's selected item (-1 folder, >= 0 task), or nullopt when nothing is selected.
@@ -68,14 +70,15 @@ struct RunReport {
     enum class Stage {
         NothingToRun,     // no selection, a folder: the pane was cleared
         PromptCancelled,  // the pane was cleared, no file touched
-        ScriptNotWritten, // reported (script not writable, or another run in the directory); no child started, the pane was cleared
+        ScriptNotWritten, // reported (script not writable, or another run in the directory); no child started, the pane
+                          // was cleared
         Ran,              // the result text is the filtered output
         Cancelled,        // the user cancelled the wait; the result is kCancelledRunText
     };
     Stage stage = Stage::NothingToRun;
-    int startError = 0;       // errno of a failed start of the interpreter, else 0
-    bool filesLeft = false;   // __PELX.bat or __PELX.sql could not be deleted (reported)
-    std::string resultText;   // what went to the result pane
+    int startError = 0;     // errno of a failed start of the interpreter, else 0
+    bool filesLeft = false; // __PELX.bat or __PELX.sql could not be deleted (reported)
+    std::string resultText; // what went to the result pane
 };
 
 RunReport RunSelectedTask(RunHost& host, const TaskCatalogue& cat, const ConnectionSettings& conn,

@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <cctype>
 
-namespace pellix::cmd {
+namespace pellix::cmd
+{
 
-namespace {
+namespace
+{
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 std::string_view trimBlanks(std::string_view s)
 {
@@ -52,10 +57,10 @@ std::string withoutQuotes(std::string_view s)
 bool isUnsupportedBuiltin(const std::string& word)
 {
     static const char* const kNames[] = {
-        "set",   "if",    "for",   "goto",  "call",  "cd",     "chdir",    "copy",   "move",  "ren",
-        "rename", "md",   "mkdir", "rd",    "rmdir", "pause",  "cls",      "title",  "setlocal",
-        "endlocal", "shift", "start", "pushd", "popd", "path", "prompt",   "color",  "ver",   "vol",
-        "date",  "time",  "dir",   "erase", "mklink", "assoc", "ftype",    "break",  "verify", "choice",
+        "set",    "if",    "for",   "goto",   "call",  "cd",     "chdir", "copy",   "move",     "ren",
+        "rename", "md",    "mkdir", "rd",     "rmdir", "pause",  "cls",   "title",  "setlocal", "endlocal",
+        "shift",  "start", "pushd", "popd",   "path",  "prompt", "color", "ver",    "vol",      "date",
+        "time",   "dir",   "erase", "mklink", "assoc", "ftype",  "break", "verify", "choice",
     };
     return std::any_of(std::begin(kNames), std::end(kNames), [&](const char* n) { return word == n; });
 }
@@ -63,8 +68,8 @@ bool isUnsupportedBuiltin(const std::string& word)
 // The characters that may end the word "echo" and are consumed with it.
 bool isEchoSeparator(char c)
 {
-    return isBlank(c) || c == '.' || c == ':' || c == ';' || c == ',' || c == '=' || c == '(' || c == '/' ||
-           c == '[' || c == ']' || c == '+';
+    return isBlank(c) || c == '.' || c == ':' || c == ';' || c == ',' || c == '=' || c == '(' || c == '/' || c == '[' ||
+           c == ']' || c == '+';
 }
 
 } // namespace

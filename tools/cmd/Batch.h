@@ -8,7 +8,8 @@
 #include <string_view>
 #include <vector>
 
-namespace pellix::cmd {
+namespace pellix::cmd
+{
 
 struct Redirection {
     bool append = false; // ">>" rather than ">"
@@ -29,13 +30,13 @@ struct BatchLine {
         SyntaxError, // a malformed line; `text` says why
     };
     Kind kind = Kind::Empty;
-    bool hidden = false;      // "@" before the command
-    bool echoOn = false;      // EchoState: the new state
-    bool echoShowsState = false; // Echo without text: the interpreter prints the echo state
-    std::string text;         // Echo: the text; Type/Del: the path; Unsupported/SyntaxError: the message
-    std::vector<std::string> args; // Program: the program, then its arguments
+    bool hidden = false;                   // "@" before the command
+    bool echoOn = false;                   // EchoState: the new state
+    bool echoShowsState = false;           // Echo without text: the interpreter prints the echo state
+    std::string text;                      // Echo: the text; Type/Del: the path; Unsupported/SyntaxError: the message
+    std::vector<std::string> args;         // Program: the program, then its arguments
     std::vector<Redirection> redirections; // in line order; the last one receives the output
-    int exitCode = 0;         // Exit
+    int exitCode = 0;                      // Exit
 };
 
 // One line of a batch file (without its line end; a trailing CR is ignored).

@@ -14,9 +14,11 @@
 
 extern char** environ;
 
-namespace pellix::cmd {
+namespace pellix::cmd
+{
 
-namespace {
+namespace
+{
 
 bool writeAll(int fd, std::string_view bytes)
 {
@@ -35,7 +37,8 @@ bool writeAll(int fd, std::string_view bytes)
 
 bool isExecutableFile(const std::string& path)
 {
-    struct stat st {};
+    struct stat st {
+    };
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
@@ -91,7 +94,8 @@ int Interpreter::openTarget(const Redirection& r)
     if (!r.append) {
         // ">" makes the file anew, so it gets a new file's mode even where an
         // older file of ours stood: these files may carry a password.
-        struct stat st {};
+        struct stat st {
+        };
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
             ::fchmod(fd, 0600);
     }
@@ -102,7 +106,8 @@ void Interpreter::typeFile(const std::string& rawPath, int outFd)
 {
     const std::string path = nativePath(rawPath);
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    struct stat st {};
+    struct stat st {
+    };
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         if (fd >= 0)
             ::close(fd);
@@ -128,7 +133,8 @@ void Interpreter::runProgram(const BatchLine& line, int outFd)
     const std::string& name = line.args.front();
     auto program = FindProgram(name);
     if (!program) {
-        message("'" + name + "' is not recognized as an internal or external command,\noperable program or batch file.");
+        message("'" + name +
+                "' is not recognized as an internal or external command,\noperable program or batch file.");
         m_errorLevel = 9009;
         return;
     }
@@ -210,11 +216,13 @@ std::optional<int> Interpreter::runLine(const BatchLine& line)
         break;
     case Kind::Del: {
         const std::string path = nativePath(line.text);
-        struct stat st {};
+        struct stat st {
+        };
         if (::lstat(path.c_str(), &st) != 0) {
             message("Could Not Find " + line.text);
         } else if (S_ISDIR(st.st_mode) || ::unlink(path.c_str()) != 0) {
-            message("The file " + line.text + " cannot be deleted: " + std::strerror(S_ISDIR(st.st_mode) ? EISDIR : errno));
+            message("The file " + line.text +
+                    " cannot be deleted: " + std::strerror(S_ISDIR(st.st_mode) ? EISDIR : errno));
             m_errorLevel = 1;
         }
         break;
@@ -234,7 +242,8 @@ int Interpreter::runFile(const std::string& rawPath)
 {
     const std::string path = nativePath(rawPath);
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    struct stat st {};
+    struct stat st {
+    };
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         if (fd >= 0)
             ::close(fd);
