@@ -31,7 +31,8 @@ echo "== demo catalogue (working directory $work)"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display is available (neither DISPLAY nor WAYLAND_DISPLAY is set): the window cannot open." >&2
-  echo "Run a task headless instead, for instance: (cd $work && PELLIX_REGISTRY=$PELLIX_REGISTRY $build/bin/pellix --run 0)" >&2
+  echo "Run a task headless instead, for instance:" >&2
+  echo "  cd $work && PELLIX_REGISTRY=$PELLIX_REGISTRY PATH=$build/demo/home/bin:\$PATH $build/bin/pellix --run 0" >&2
   exit 1
 fi
 exec "$build/bin/pellix"
