@@ -1,9 +1,59 @@
-#include "app/GuiMain.h"
 #include "app/Headless.h"
+
+#include <cstdio>
+#include <dlfcn.h>
+#include <limits.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::string executableDir()
+{
+    char buf[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0)
+        return ".";
+    std::string path(buf, std::size_t(n));
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+// The window lives in pellix-window.so: beside the program in a build tree,
+// under <libdir>/pellix once installed.
+int runWindow(int argc, char** argv)
+{
+    const std::string dir = executableDir();
+    std::string errors;
+    for (const std::string& candidate :
+         {dir + "/pellix-window.so", dir + "/" PELLIX_MODULE_RELDIR "/pellix-window.so"}) {
+        if (::access(candidate.c_str(), F_OK) != 0)
+            continue;
+        void* module = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!module) {
+            errors = ::dlerror();
+            break;
+        }
+        using Entry = int (*)(int, char**);
+        auto entry = reinterpret_cast<Entry>(::dlsym(module, "pellix_run_gui"));
+        if (!entry) {
+            errors = ::dlerror();
+            break;
+        }
+        // The module stays loaded until the process ends: Qt registers
+        // exit-time handlers that point into it.
+        return entry(argc, argv);
+    }
+    std::fprintf(stderr, "pellix: the window module pellix-window.so cannot be loaded%s%s\n",
+                 errors.empty() ? "" : ": ", errors.c_str());
+    return 2;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     if (auto rc = pellix::RunHeadlessIfRequested(argc, argv))
         return *rc;
-    return pellix::RunGui(argc, argv);
+    return runWindow(argc, argv);
 }
