@@ -369,9 +369,7 @@ void TestFaults::readOnlyWorkingDirectory()
     }
     QFile::setPermissions(inst.workDir, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
                                             QFile::ReadOther | QFile::ExeOther);
-    QProcessEnvironment env = inst.environment();
-    env.insert("ASAN_OPTIONS", "detect_leaks=0"); // the leak checker cannot attach as another user in every sandbox
-    const ProgramRun r = runProgram(pellix, {"--run", "0"}, inst.workDir, env, setup);
+    const ProgramRun r = runProgram(pellix, {"--run", "0"}, inst.workDir, inst.environment(), setup);
     QFile::setPermissions(inst.workDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (r.exitCode == 97)
         QSKIP("the test cannot change to an unprivileged user here, and root writes into read-only folders");
