@@ -42,12 +42,12 @@ run_tests() {
   (cd "$dir" && PELLIX_PG_ENV=$env_file ctest --output-on-failure -j "$jobs") || status=1
   scripts/pg-test-server.sh stop "$dir" || true
 }
-echo "== tests (sanitizers)"
-run_tests build-asan
-echo "== tests"
-run_tests build
 # Every fuzz target (clang, ASan, UBSan) over its seed corpus and then for a
 # short fixed time; a crash, leak or hang fails the suite.
 echo "== fuzz"
 scripts/fuzz.sh --time 25 || status=1
+echo "== tests (sanitizers)"
+run_tests build-asan
+echo "== tests"
+run_tests build
 exit $status

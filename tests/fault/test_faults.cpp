@@ -115,7 +115,9 @@ void TestFaults::interpreterKilledMidRun()
 {
     ScratchDir dir;
     // The client kills the interpreter that waits for it and lingers itself.
-    Fixture f("printf 'PART\\n'\nkill -KILL $PPID\necho $$ > client.pid\nexec sleep 60\n");
+    // The pid is written before the kill: the run notices the interpreter's
+    // end at once and takes the client's process group down with it.
+    Fixture f("printf 'PART\\n'\necho $$ > client.pid\nkill -KILL $PPID\nexec sleep 60\n");
     const RunReport r = f.run();
     QCOMPARE(r.stage, RunReport::Stage::Ran);
     QCOMPARE(f.host.result, std::string("PART\r\n"));
