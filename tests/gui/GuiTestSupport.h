@@ -19,12 +19,7 @@
 
 namespace guitest {
 
-template <std::size_t N>
-void setField(char (&field)[N], const std::string& value)
-{
-    std::memset(field, 0, N);
-    std::strncpy(field, value.c_str(), N - 1);
-}
+using testsupport::setField;
 
 inline int addTask(const std::string& category, const std::string& label, const std::string& sql = "task.sql",
                    const std::string& prompt = "*NONE", const std::string& description = "")

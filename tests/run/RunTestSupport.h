@@ -2,6 +2,7 @@
 #pragma once
 
 #include "catalogue/ClientEnvironment.h"
+#include "support/TestSupport.h"
 #include "catalogue/Reporter.h"
 #include "catalogue/TaskCatalogue.h"
 #include "run/TaskArguments.h"
@@ -18,12 +19,7 @@
 
 namespace runtest {
 
-template <std::size_t N>
-void setField(char (&field)[N], const std::string& value)
-{
-    std::memset(field, 0, N);
-    std::strncpy(field, value.c_str(), N - 1);
-}
+using testsupport::setField;
 
 inline int addTask(pellix::TaskCatalogue& cat, const std::string& promptName, const std::string& sql8 = "task8.sql",
                    const std::string& sql7 = "task7.sql", const std::string& category = "Cat",

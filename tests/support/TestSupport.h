@@ -5,10 +5,19 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <cstring>
 #include <optional>
 #include <string>
 
 namespace testsupport {
+
+// Fills a fixed catalogue field the way the loader does: NUL-padded, cut to fit.
+template <std::size_t N>
+void setField(char (&field)[N], const std::string& value)
+{
+    std::memset(field, 0, N);
+    std::strncpy(field, value.c_str(), N - 1);
+}
 
 // Writes bytes exactly as given (no line-end translation).
 void writeFile(const QString& path, const QByteArray& bytes);
