@@ -14,11 +14,34 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QStatusBar>
 
 namespace pellix::ui {
 
 namespace {
+
+// The tree shows lines between its items, lines at the root and the +/-
+// buttons, as the classic tree control does. The desktop's style usually
+// draws no lines, so the branch area alone is drawn by Qt's Windows style.
+class TreeLinesStyle final : public QProxyStyle {
+public:
+    TreeLinesStyle() : m_lines(QStyleFactory::create(QStringLiteral("Windows"))) {}
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        if (element == PE_IndicatorBranch && m_lines) {
+            m_lines->drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+private:
+    std::unique_ptr<QStyle> m_lines;
+};
 
 QString displayText(std::string_view bytes) { return QString::fromStdString(DecodeForDisplay(bytes)); }
 
@@ -148,6 +171,9 @@ CPTreeVw::CPTreeVw(QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setIconSize(QSize(16, 16));
     setUniformRowHeights(true);
+    auto* lines = new TreeLinesStyle;
+    lines->setParent(this);
+    setStyle(lines);
 
     // The selection stays visible while the result pane has the focus.
     QPalette pal = palette();
