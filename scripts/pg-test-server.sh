@@ -29,6 +29,18 @@ action=$1
 build_dir=$(cd "$2" 2>/dev/null && pwd) || { echo "pg-test-server: no such folder: $2" >&2; exit 2; }
 
 base=$build_dir/pg-test
+# The server runs as the postgres account when we are root. Where that
+# account cannot reach the build folder (a private parent such as /root),
+# the server's files go to a folder of their own in /tmp, named after the
+# build folder so that stop finds it again.
+if [ "$(id -u)" -eq 0 ] && id postgres >/dev/null 2>&1 &&
+    ! runuser -u postgres -- test -x "$build_dir" 2>/dev/null; then
+    base=/tmp/pellix-pg-$(printf '%s' "$build_dir" | sha256sum | cut -c1-16)
+    if [ -e "$base" ] && [ ! -O "$base" ] && [ "$(stat -c %U "$base")" != postgres ]; then
+        echo "pg-test-server: $base belongs to someone else" >&2
+        exit 1
+    fi
+fi
 data=$base/data
 log=$base/server.log
 env_file=$base/pg.env
