@@ -20,6 +20,20 @@ namespace pellix::cmd
 namespace
 {
 
+// Opens a regular file for reading, or gives -1: a FIFO or a device named in
+// a batch must never block the interpreter.
+int openRegularFile(const std::string& path)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat st {
+    };
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        fd = -1;
+    }
+    return fd;
+}
+
 bool writeAll(int fd, std::string_view bytes)
 {
     std::size_t done = 0;
@@ -104,13 +118,8 @@ int Interpreter::openTarget(const Redirection& r)
 
 void Interpreter::typeFile(const std::string& rawPath, int outFd)
 {
-    const std::string path = nativePath(rawPath);
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    struct stat st {
-    };
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        if (fd >= 0)
-            ::close(fd);
+    const int fd = openRegularFile(nativePath(rawPath));
+    if (fd < 0) {
         message("The system cannot find the file specified.");
         m_errorLevel = 1;
         return;
@@ -240,13 +249,8 @@ std::optional<int> Interpreter::runLine(const BatchLine& line)
 
 int Interpreter::runFile(const std::string& rawPath)
 {
-    const std::string path = nativePath(rawPath);
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    struct stat st {
-    };
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        if (fd >= 0)
-            ::close(fd);
+    const int fd = openRegularFile(nativePath(rawPath));
+    if (fd < 0) {
         message("The batch file " + rawPath + " cannot be found.");
         return 1;
     }
