@@ -3,6 +3,7 @@
 // user, and checks that nothing of a run is left behind.
 #pragma once
 
+#include "support/RunFiles.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -21,24 +22,10 @@
 
 namespace faulttest {
 
-inline const QStringList kRunFiles = {"__PELX.bat", "__PELX.sql", "_pflag.txt", "__PELX.txt"};
-
-inline void writeExecutable(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    testsupport::writeFile(path, content);
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                    QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-}
-
-inline QStringList presentRunFiles(const QString& dir = ".")
-{
-    QStringList out;
-    for (const QString& f : kRunFiles)
-        if (QFileInfo::exists(dir + "/" + f) || QFileInfo(dir + "/" + f).isSymLink())
-            out << f;
-    return out;
-}
+using testsupport::kRunFiles;
+using testsupport::noChildLeft;
+using testsupport::presentRunFiles;
+using testsupport::writeExecutable;
 
 // Every regular file under `dir` whose bytes hold `secret`.
 inline QStringList filesHolding(const QString& dir, const QByteArray& secret)
@@ -52,12 +39,6 @@ inline QStringList filesHolding(const QString& dir, const QByteArray& secret)
             out << fi.fileName();
     }
     return out;
-}
-
-inline bool noChildLeft()
-{
-    errno = 0;
-    return ::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
 }
 
 // A Pellix installation for the real program: Pellix.ini with one task that

@@ -1,5 +1,6 @@
 #include "RunTestSupport.h"
 #include "run/RunScript.h"
+#include "support/RunFiles.h"
 #include "support/TestSupport.h"
 
 #include <QtTest>
@@ -13,20 +14,14 @@
 
 using namespace pellix;
 using namespace runtest;
+using testsupport::noChildLeft;
+using testsupport::presentRunFiles;
 using testsupport::readFile;
+using testsupport::writeExecutable;
 using testsupport::ScopedEnv;
 using testsupport::ScratchDir;
 
 namespace {
-
-const QStringList kRunFiles = {"__PELX.bat", "__PELX.sql", "_pflag.txt", "__PELX.txt"};
-
-void writeExecutable(const QString& path, const QByteArray& content)
-{
-    testsupport::writeFile(path, content);
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                    QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-}
 
 // A client that records what it was given: its arguments one per line, a
 // copy of its SQL input, and the modes of the files that carry the password.
@@ -35,15 +30,6 @@ const QByteArray kFakeClient = "#!/bin/sh\n"
                                "cp __PELX.sql sql-copy.txt\n"
                                "stat -c '%a' __PELX.bat __PELX.sql > modes.txt\n"
                                "printf 'Connected.\\nDATA\\n'\n";
-
-QStringList presentRunFiles()
-{
-    QStringList out;
-    for (const QString& f : kRunFiles)
-        if (QFileInfo::exists(f))
-            out << f;
-    return out;
-}
 
 int fileMode(const char* path)
 {
@@ -67,12 +53,6 @@ bool processGone(pid_t pid)
 pid_t readPid(const QString& file)
 {
     return pid_t(readFile(file).trimmed().toInt());
-}
-
-bool noChildLeft()
-{
-    errno = 0;
-    return ::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
 }
 
 struct Fixture {
