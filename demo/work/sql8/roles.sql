@@ -1,16 +1,6 @@
 set pagesize 60 linesize 90 verify off
-REM A value with a quote in it must not end the literal: from 10g on the
-REM value goes into a q-quoted literal, before 10g (or when v$instance
-REM cannot be read) into a plain one.
-set termout off
-define lq = "'"
-define rq = "'"
-column lq new_value lq noprint
-column rq new_value rq noprint
-select decode(least(to_number(substr(version, 1, instr(version, '.') - 1)), 10), 10, 'q''[', '''') lq,
-       decode(least(to_number(substr(version, 1, instr(version, '.') - 1)), 10), 10, ']''', '''') rq
-  from v$instance;
-set termout on
+REM The quotes around parameters, by the release: see quote.sql.
+@@sql8/quote.sql
 column granted_role format a30 heading 'Role'
 column admin_option format a5 heading 'Admin'
 column default_role format a7 heading 'Default'
