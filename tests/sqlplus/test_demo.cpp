@@ -160,6 +160,8 @@ private slots:
                            "             INACTIVE APP_OWNER.ORD",
                            "    31 REPORTING", "alter system kill session '23,918' immediate;"}
             << QStringList{"kill session '25,"};
+        QTest::newRow("sessions with their statement and blocker") << "User sessions (10g+)" << QStringList{}
+            << QStringList{"7h35uxf5uhmm1      23", "enq: TX - row lock contention"} << QStringList{"PMON"};
         QTest::newRow("locked and expiring accounts") << "Locked or expired accounts" << QStringList{}
             << QStringList{"ETL_LOAD                       EXPIRED(GRACE)                                     2024-06-10 12:00",
                            "WEB_RO                         LOCKED(TIMED)                    2024-06-03 08:47"}
