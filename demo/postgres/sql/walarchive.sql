@@ -30,4 +30,4 @@ SELECT CASE WHEN has_function_privilege('pg_ls_waldir()', 'EXECUTE')
                                      false, true, '')))[1]::text
             ELSE 'not visible to this role (needs pg_monitor)' END AS pg_wal,
        current_setting('max_wal_size') AS max_wal_size,
-       current_setting('wal_keep_size') AS wal_keep_size;
+       current_setting('wal_keep_size', true) AS wal_keep_size;
