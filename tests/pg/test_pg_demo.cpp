@@ -211,10 +211,22 @@ private slots:
     }
 
     // Every task of the catalogue, each with sample values for its prompt,
-    // runs without an error line.
+    // runs without an error line, for the pg_monitor role and for a role
+    // without it.
+    void everyCatalogueTaskRuns_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::newRow("pg_monitor") << QString("monitor");
+        QTest::newRow("no privileges") << QString("nopriv");
+    }
+
     void everyCatalogueTaskRuns()
     {
         PG_REQUIRE_SERVER(m_server);
+        QFETCH(QString, user);
+        const QString login = user == "monitor" ? m_server.user : m_server.noprivUser;
+        if (login.isEmpty())
+            QSKIP("the test server has no role without privileges");
         const QMap<QString, QStringList> sample{{"SCHEMA", {"--arg1", "%"}},
                                                 {"SETTING", {"--arg1", "WAL"}},
                                                 {"SLOWSTMT", {"--arg1", "5", "--arg2", "0"}},
@@ -232,7 +244,7 @@ private slots:
             if (!inTasks || f.size() < 13)
                 continue;
             const QString prompt = QString::fromLatin1(f[9]);
-            const Outcome r = run(QStringList{"--run", QString::number(index++), "--user", m_server.user} +
+            const Outcome r = run(QStringList{"--run", QString::number(index++), "--user", login} +
                                       sample.value(prompt),
                                   m_server.password);
             QCOMPARE(r.exitCode, 0);
