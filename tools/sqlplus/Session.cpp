@@ -51,11 +51,14 @@ bool StringLineSource::next(std::string& line)
 Connector tnsConnector(const std::string& ownHome)
 {
     return [ownHome](const std::string& alias, const Credentials& cred) -> ConnectOutcome {
-        const std::string tns = findTnsNames(ownHome);
-        std::optional<Descriptor> d = tns.empty() ? std::nullopt : resolveAliasInFile(tns, alias);
-        if (!d)
+        Resolution r = resolveConnectIdentifier(alias, ownHome);
+        // Refused files (an IFILE cycle, a FIFO ...) are told on stderr; the
+        // SQL*Plus lines on stdout stay as Pellix knows them.
+        for (const std::string& p : r.problems)
+            std::fprintf(stderr, "pellix-sqlplus: %s\n", p.c_str());
+        if (!r.descriptor)
             return {nullptr, ConnectFailure::UnknownAlias};
-        return openEngine(*d, cred);
+        return openEngine(*r.descriptor, cred);
     };
 }
 
