@@ -244,6 +244,40 @@ private slots:
         QCOMPARE(o.out, expected + "went on\n");
     }
 
+    // A descriptor typed as the identifier; its FILE is relative to the
+    // folder of tnsnames.ora, as in an entry.
+    void descriptorAsIdentifier()
+    {
+        const Outcome o = runScript("connect SYSTEM/secret@(DESCRIPTION = (ADDRESS = (PROTOCOL = SQLITE)(FILE = t.db)))\n"
+                                    "select 'in' as x from dual;\n",
+                                    {"/nolog"});
+        QVERIFY2(o.out.startsWith("Connected.\n"), o.out.constData());
+        QVERIFY2(o.out.contains("\nin\n"), o.out.constData());
+    }
+
+    // An IFILE cycle is named on stderr; stdout keeps the SQL*Plus lines.
+    void ifileCycleIsTold()
+    {
+        ScratchDir dir;
+        dir.write("tnsnames.ora", "IFILE = other.ora\n");
+        dir.write("other.ora", "IFILE = tnsnames.ora\n");
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TNS_ADMIN", dir.path());
+        env.remove("ORACLE_HOME");
+        p.setProcessEnvironment(env);
+        p.start(builtProgram("pellix-sqlplus"), {"-S", "SYSTEM/secret@X"});
+        p.write("exit\n");
+        p.closeWriteChannel();
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.readAllStandardOutput(),
+                 QByteArray("ERROR:\nORA-12154: TNS:could not resolve the connect identifier specified\n\n"));
+        const QByteArray err = p.readAllStandardError();
+        QVERIFY2(err.startsWith("pellix-sqlplus: ") && err.contains("other.ora: IFILE ") &&
+                     err.contains("tnsnames.ora refused: it includes itself (a cycle)\n"),
+                 err.constData());
+    }
+
     void nonRegularScriptOnCommandLine()
     {
         const Outcome o = run({"-S", "/nolog", "@/dev/zero"}, "prompt from stdin\nexit\n");

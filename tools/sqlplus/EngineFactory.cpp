@@ -1,13 +1,13 @@
 #include "tools/sqlplus/Engine.h"
 
 #include "catalogue/Paths.h"
+#include "tools/sqlplus/Script.h"
 #include "tools/sqlplus/SqliteEngine.h"
 #ifdef PELLIX_HAVE_PG
 #include "tools/sqlplus/pg/PgEngine.h"
 #endif
 
 #include <algorithm>
-#include <cctype>
 #include <numeric>
 #include <random>
 
@@ -15,17 +15,10 @@ namespace pellix::sqlplus {
 
 namespace {
 
-std::string upper(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // ON, YES and TRUE switch a tnsnames.ora option on; OFF, NO and FALSE off.
 bool option(const Descriptor& d, const char* key, bool fallback)
 {
-    const std::string v = upper(d.value(key).value_or(""));
+    const std::string v = toUpper(d.value(key).value_or(""));
     if (v == "ON" || v == "YES" || v == "TRUE")
         return true;
     if (v == "OFF" || v == "NO" || v == "FALSE")
@@ -35,7 +28,7 @@ bool option(const Descriptor& d, const char* key, bool fallback)
 
 ConnectOutcome openOne(const Descriptor& descriptor, const Credentials& credentials)
 {
-    const std::string protocol = upper(descriptor.value("PROTOCOL").value_or(""));
+    const std::string protocol = toUpper(descriptor.value("PROTOCOL").value_or(""));
     if (protocol == "SQLITE") {
         auto file = descriptor.value("FILE");
         if (!file || file->empty())

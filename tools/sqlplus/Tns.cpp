@@ -2,6 +2,7 @@
 
 #include "catalogue/Paths.h"
 #include "catalogue/Registry.h"
+#include "tools/sqlplus/Script.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -38,24 +39,10 @@ Descriptor Descriptor::forAddress(std::size_t index) const
 
 namespace {
 
-std::string upper(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
-std::string trim(std::string_view s)
-{
-    std::size_t b = 0, e = s.size();
-    while (b < e && isSpace(s[b]))
-        ++b;
-    while (e > b && isSpace(s[e - 1]))
-        --e;
-    return std::string(s.substr(b, e - b));
-}
+std::string trim(std::string_view s) { return trimBlanks(s); }
+std::string upper(std::string_view s) { return toUpper(s); }
 
 bool isQuote(char c) { return c == '"' || c == '\''; }
 
