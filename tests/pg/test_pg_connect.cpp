@@ -47,11 +47,7 @@ class TestPgConnect : public QObject {
     {
         dir.write("tnsnames.ora", tnsnames);
         dir.write("t.sql", script);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("TNS_ADMIN", dir.path());
-        env.remove("ORACLE_HOME");
-        env.remove("TWO_TASK");
-        p.setProcessEnvironment(env);
+        p.setProcessEnvironment(standInEnvironment(dir.path()));
         p.setWorkingDirectory(dir.path());
         p.setStandardInputFile(QProcess::nullDevice());
         p.start(builtProgram("pellix-sqlplus"), {"-S", "/nolog", "@t.sql"});

@@ -63,11 +63,7 @@ class TestSqlPlus : public QObject {
     Outcome run(const QStringList& args, const QByteArray& stdinText = {})
     {
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("TNS_ADMIN", m_dir.path());
-        env.remove("ORACLE_HOME");
-        env.remove("TWO_TASK");
-        p.setProcessEnvironment(env);
+        p.setProcessEnvironment(standInEnvironment(m_dir.path()));
         p.setWorkingDirectory(m_dir.path());
         p.start(builtProgram("pellix-sqlplus"), args);
         p.write(stdinText);
@@ -262,10 +258,7 @@ private slots:
         dir.write("tnsnames.ora", "IFILE = other.ora\n");
         dir.write("other.ora", "IFILE = tnsnames.ora\n");
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("TNS_ADMIN", dir.path());
-        env.remove("ORACLE_HOME");
-        p.setProcessEnvironment(env);
+        p.setProcessEnvironment(standInEnvironment(dir.path()));
         p.start(builtProgram("pellix-sqlplus"), {"-S", "SYSTEM/secret@X"});
         p.write("exit\n");
         p.closeWriteChannel();
