@@ -144,11 +144,11 @@ class Parser {
 public:
     explicit Parser(std::string text) : m_t(std::move(text)) {}
 
-    std::vector<Entry> entries()
+    // The next entry, read only when asked, so a lookup stops at its match.
+    bool next(Entry& e)
     {
-        std::vector<Entry> out;
         while (skipSpace(), m_i < m_t.size()) {
-            Entry e;
+            e = Entry();
             std::string cur;
             while (m_i < m_t.size() && m_t[m_i] != '=' && m_t[m_i] != '(' && m_t[m_i] != ')') {
                 if (m_t[m_i] == ',') {
@@ -174,9 +174,9 @@ public:
             else
                 readBare();
             e.raw = trim(std::string_view(m_t).substr(begin, m_i - begin));
-            out.push_back(std::move(e));
+            return true;
         }
-        return out;
+        return false;
     }
 
     // The whole text as one value: "(DESCRIPTION = ...)".
@@ -322,7 +322,8 @@ public:
         m_open.push_back(canonical);
         std::optional<Descriptor> found;
         const std::string dir = folderOf(path);
-        for (Entry& e : Parser(stripComments(text)).entries()) {
+        Parser parser(stripComments(text));
+        for (Entry e; !found && parser.next(e);) {
             if (isIfile(e)) {
                 if (e.raw.empty() || e.raw[0] == '(')
                     continue;
@@ -337,8 +338,6 @@ public:
                 found = std::move(e.descriptor);
                 found->baseDir = dir;
             }
-            if (found)
-                break;
         }
         m_open.pop_back();
         return found;
@@ -458,7 +457,8 @@ std::optional<Descriptor> resolveAlias(const std::string& tnsText, const std::st
     const std::string want = trim(alias);
     if (want.empty())
         return std::nullopt;
-    for (Entry& e : Parser(stripComments(tnsText)).entries())
+    Parser parser(stripComments(tnsText));
+    for (Entry e; parser.next(e);)
         for (const std::string& n : isIfile(e) ? std::vector<std::string>() : e.names)
             if (!n.empty() && sameName(n, want))
                 return std::move(e.descriptor);
@@ -570,7 +570,8 @@ NetNaming parseSqlNet(const std::string& text)
 {
     NetNaming n;
     bool domainSeen = false, pathSeen = false;
-    for (const Entry& e : Parser(stripComments(text)).entries()) {
+    Parser parser(stripComments(text));
+    for (Entry e; parser.next(e);) {
         if (e.names.size() != 1)
             continue;
         if (!domainSeen && sameName(e.names[0], "NAMES.DEFAULT_DOMAIN")) {
