@@ -4,6 +4,7 @@
 // without blocking, and the environment lookup of sqlnet.ora.
 #include "support/TestSupport.h"
 
+#include "tools/sqlplus/SqliteEngine.h"
 #include "tools/sqlplus/Tns.h"
 
 #include <QtTest>
@@ -52,7 +53,19 @@ Q_DECLARE_METATYPE(Files)
 class TestTns : public QObject {
     Q_OBJECT
 
+    static constexpr int kAttempts = 24;
+    QTemporaryDir m_databases;
+
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_databases.isValid());
+        std::string error;
+        QVERIFY2(buildDatabase(m_databases.filePath("live.db").toStdString(), {PELLIX_TEST_DATA "/sqlplus/fixture.sql"},
+                               {{"SYSTEM", "secret"}}, error),
+                 error.c_str());
+    }
+
     void resolution_data()
     {
         QTest::addColumn<QByteArray>("tnsnames"); // %DIR% stands for the folder of the files
@@ -310,6 +323,47 @@ private slots:
         r = resolveConnectIdentifier("orcl", std::string());
         QCOMPARE(summary(r.descriptor), QString("-"));
         QCOMPARE(int(r.problems.size()), 2);
+    }
+
+    // The address order as openEngine walks it, over SQLite files: a
+    // missing file is an address that does not answer.
+    void addressOrder_data()
+    {
+        QTest::addColumn<QString>("options");
+        // Of kAttempts: all, none, or -1 for "some but not all" (all the
+        // same by chance: 1 in 2^23).
+        QTest::addColumn<int>("expectConnected");
+        QTest::newRow("failover past a dead address") << "" << kAttempts;
+        QTest::newRow("failover on") << "(FAILOVER = yes)" << kAttempts;
+        QTest::newRow("failover off: first only") << "(FAILOVER = off)" << 0;
+        QTest::newRow("load balance without failover: either") << "(LOAD_BALANCE = on)(FAILOVER = off)" << -1;
+        QTest::newRow("load balance with failover") << "(LOAD_BALANCE = on)" << kAttempts;
+    }
+    void addressOrder()
+    {
+        QFETCH(QString, options);
+        QFETCH(int, expectConnected);
+        const auto d = parseDescriptor(("(DESCRIPTION = " + options +
+                                        "(ADDRESS = (PROTOCOL = SQLITE)(FILE = dead.db))"
+                                        "(ADDRESS = (PROTOCOL = SQLITE)(FILE = live.db)))")
+                                           .toStdString());
+        QVERIFY(d);
+        Descriptor at = *d;
+        at.baseDir = m_databases.path().toStdString();
+        Credentials c;
+        c.user = "SYSTEM";
+        c.password = "secret";
+        int connected = 0;
+        for (int k = 0; k < kAttempts; ++k) {
+            const ConnectOutcome o = openEngine(at, c);
+            QVERIFY(o.engine ? o.failure == ConnectFailure::None : o.failure == ConnectFailure::Unreachable);
+            connected += o.engine ? 1 : 0;
+        }
+        if (expectConnected < 0)
+            QVERIFY2(connected > 0 && connected < kAttempts, qPrintable(QString::number(connected)));
+        else
+            QCOMPARE(connected, expectConnected);
+        QVERIFY(!QFile::exists(m_databases.filePath("dead.db"))); // never created by trying it
     }
 
     void forAddressKeepsCommonLeaves()
