@@ -262,9 +262,7 @@ private:
     std::size_t readRows(std::size_t i) {
         ResultTable& table = m_blocks.back().table;
         const std::vector<Span>& spans = table.spans;
-        bool afterBlank = true;          // no row to continue yet
         std::vector<bool> computeColumns; // non-empty while reading COMPUTE lines
-        std::size_t rowCellCount = 0;     // printed cells on the current row's first line
         while (i < m_lines.size()) {
             std::string_view line = m_lines[i];
             if (isBlank(line)) {
@@ -274,7 +272,6 @@ private:
                 if (next == m_lines.size() || !isRowLine(next, spans))
                     return i;
                 i = next;
-                afterBlank = true;
                 computeColumns.clear();
                 continue;
             }
@@ -284,7 +281,6 @@ private:
                 computeColumns.assign(spans.size(), false);
                 for (std::size_t c = 0; c < spans.size(); ++c)
                     computeColumns[c] = !trimmed(rawCell(line, spans[c])).empty();
-                afterBlank = true;
                 ++i;
                 continue;
             }
@@ -301,47 +297,70 @@ private:
                 }
                 computeColumns.clear();
             }
-            std::size_t printed = static_cast<std::size_t>(
-                std::count_if(cells.begin(), cells.end(), [](const std::string& c) { return !c.empty(); }));
-            if (!afterBlank && continuesRow(line, cells, printed, rowCellCount)) {
-                std::vector<std::string>& row = table.rows.back();
-                for (std::size_t c = 0; c < cells.size(); ++c) {
-                    if (cells[c].empty())
-                        continue;
-                    row[c] += ' ';
-                    row[c] += cells[c];
-                }
-                ++i;
-                continue;
-            }
             for (std::size_t c = 0; c < cells.size(); ++c)
                 if (!cells[c].empty() && (!flushRight(line, spans[c]) || !PlainNumber(cells[c])))
                     m_leftAligned[c] = true;
             table.rows.push_back(std::move(cells));
             table.rowLines.push_back(i);
-            rowCellCount = printed;
-            afterBlank = false;
-            ++i;
+            i = joinWrappedLines(i);
         }
         return i;
     }
 
+    static std::size_t printedCells(const std::vector<std::string>& cells) {
+        return static_cast<std::size_t>(
+            std::count_if(cells.begin(), cells.end(), [](const std::string& c) { return !c.empty(); }));
+    }
+
     // A value longer than its column goes on below it, in the same column,
-    // with the other columns blank: fewer cells than the row's first line,
-    // each under a text value of that row.
-    bool continuesRow(std::string_view line, const std::vector<std::string>& cells, std::size_t printed,
-                      std::size_t rowCellCount) const {
-        if (printed == 0 || printed >= rowCellCount)
+    // with the other columns blank, and (RECSEP WRAPPED, the default) a blank
+    // line closes such a record. A line counts as going on only when each
+    // of its values stands under a text value of the line above whose column
+    // had no room for the first word that follows.
+    bool wrapsOnto(const std::vector<std::string>& above, const std::vector<std::string>& cells,
+                   std::string_view line, std::size_t firstLineCells) const {
+        std::size_t printed = printedCells(cells);
+        if (printed == 0 || printed >= firstLineCells)
             return false;
-        const ResultTable& table = m_blocks.back().table;
-        const std::vector<std::string>& row = table.rows.back();
+        const std::vector<Span>& spans = m_blocks.back().table.spans;
         for (std::size_t c = 0; c < cells.size(); ++c) {
             if (cells[c].empty())
                 continue;
-            if (row[c].empty() || (flushRight(line, table.spans[c]) && PlainNumber(cells[c])))
+            if (above[c].empty() || (flushRight(line, spans[c]) && PlainNumber(cells[c])))
+                return false;
+            std::size_t word = cells[c].find(' ');
+            if (word == std::string::npos)
+                word = cells[c].size();
+            if (above[c].size() + 1 + word <= spans[c].width)
                 return false;
         }
         return true;
+    }
+
+    // Joins the lines that continue the row that starts at `first`; returns
+    // the line after the row.
+    std::size_t joinWrappedLines(std::size_t first) {
+        ResultTable& table = m_blocks.back().table;
+        std::vector<std::string> above = table.rows.back();
+        const std::size_t firstLineCells = printedCells(above);
+        std::vector<std::vector<std::string>> pieces;
+        std::size_t j = first + 1;
+        while (j < m_lines.size() && isRowLine(j, table.spans) && !isComputeSeparator(m_lines[j], table.spans)) {
+            std::vector<std::string> cells = cellsOf(m_lines[j], table.spans);
+            if (!wrapsOnto(above, cells, m_lines[j], firstLineCells))
+                break;
+            above = cells;
+            pieces.push_back(std::move(cells));
+            ++j;
+        }
+        if (pieces.empty() || (j < m_lines.size() && isRowLine(j, table.spans)))
+            return first + 1;
+        std::vector<std::string>& row = table.rows.back();
+        for (const auto& cells : pieces)
+            for (std::size_t c = 0; c < cells.size(); ++c)
+                if (!cells[c].empty())
+                    row[c] += ' ' + cells[c];
+        return j;
     }
 
     // The numeric columns are known once the table is complete.

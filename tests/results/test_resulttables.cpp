@@ -64,6 +64,11 @@ void TestResultTables::tables_data() {
     // separates records; a NULL is an empty cell.
     QTest::newRow("wrapped") << "wrapped.txt" << QStringList{"NAME", "DESCRIPTION"} << QList<bool>{false, false} << 4
                              << QStringList{"DELTA", "next"};
+    // A NULL in the middle of a row is no wrapped value: no blank line
+    // closes the record.
+    QTest::newRow("nulls") << "nulls.txt" << QStringList{"NAME", "VALUE", "DEFAULT"}
+                           << QList<bool>{false, false, false} << 3
+                           << QStringList{"nls_language", "AMERICAN", "TRUE"};
     QTest::newRow("CR LF and quotes") << "quoting.txt" << QStringList{"NAME", "\"Q\""} << QList<bool>{false, false}
                                       << 1 << QStringList{"a,b", "say \"x\""};
 }

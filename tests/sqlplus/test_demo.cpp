@@ -75,6 +75,79 @@ class TestDemo : public QObject {
         return p.readAllStandardOutput();
     }
 
+    // The same run as CSV: one table per underline of the text, as many
+    // fields as the underline has columns on every line, and each row's
+    // first value taken from the text.
+    void checkCsvExport(QStringList args, const QByteArray& text)
+    {
+        args << "--format" << "csv";
+        int code = -1;
+        const QList<QList<QByteArray>> tables = readCsv(pellix(args, &code));
+        QCOMPARE(code, 0);
+        static const QRegularExpression underline("^-+( +-+)*$", QRegularExpression::MultilineOption);
+        QList<int> widths;
+        QString previous;
+        for (auto it = underline.globalMatch(QString::fromLatin1(text)); it.hasNext();) {
+            const QString line = it.next().captured(0);
+            if (line != previous) // a page break repeats the same underline
+                widths << int(line.split(' ', Qt::SkipEmptyParts).size());
+            previous = line;
+        }
+        QCOMPARE(int(tables.size()), int(widths.size()));
+        for (int t = 0; t < tables.size(); ++t) {
+            QVERIFY(tables[t].size() >= 1);
+            for (const QByteArray& record : tables[t]) {
+                const QList<QByteArray> cells = splitCsvRecord(record);
+                QCOMPARE(int(cells.size()), widths[t]);
+                if (&record != &tables[t].front() && !cells[0].isEmpty())
+                    QVERIFY2(text.contains(cells[0]), cells[0].constData());
+            }
+        }
+    }
+
+    static QList<QList<QByteArray>> readCsv(const QByteArray& csv)
+    {
+        QList<QList<QByteArray>> tables{{}};
+        QByteArray record;
+        bool quoted = false;
+        for (char c : csv) {
+            if (c == '"')
+                quoted = !quoted;
+            if (c == '\n' && !quoted) {
+                if (record.isEmpty())
+                    tables.append(QList<QByteArray>());
+                else
+                    tables.back().append(record);
+                record.clear();
+                continue;
+            }
+            record += c;
+        }
+        if (tables.back().isEmpty())
+            tables.removeLast();
+        return tables;
+    }
+
+    static QList<QByteArray> splitCsvRecord(const QByteArray& record)
+    {
+        QList<QByteArray> cells{{}};
+        bool quoted = false;
+        for (int i = 0; i < record.size(); ++i) {
+            const char c = record[i];
+            if (c == '"') {
+                if (quoted && i + 1 < record.size() && record[i + 1] == '"')
+                    cells.back() += record[++i];
+                else
+                    quoted = !quoted;
+            } else if (c == ',' && !quoted) {
+                cells.append(QByteArray());
+            } else {
+                cells.back() += c;
+            }
+        }
+        return cells;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -135,6 +208,8 @@ private slots:
         QVERIFY2(!out.contains("Connected."), out.constData());
         static const QRegularExpression bad("^(ORA-|SP2-|ERROR)", QRegularExpression::MultilineOption);
         QVERIFY2(!bad.match(QString::fromLatin1(out)).hasMatch(), out.constData());
+        if (version == "8.x")
+            checkCsvExport(args, out);
     }
 
     // The answers a DBA relies on, pinned on the mimic's rows that show each
