@@ -1,6 +1,7 @@
 #include "tools/sqlplus/Engine.h"
 
-#include "catalogue/Paths.h"
+#include "base/Paths.h"
+#include "base/Strings.h"
 #include "tools/sqlplus/SqliteEngine.h"
 #ifdef PELLIX_HAVE_PG
 #include "tools/sqlplus/pg/PgEngine.h"
@@ -12,9 +13,7 @@ namespace pellix::sqlplus {
 
 ConnectOutcome openEngine(const Descriptor& descriptor, const Credentials& credentials)
 {
-    std::string protocol = descriptor.value("PROTOCOL").value_or("");
-    for (char& c : protocol)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string protocol = toUpper(descriptor.value("PROTOCOL").value_or(""));
     if (protocol == "SQLITE") {
         auto file = descriptor.value("FILE");
         if (!file || file->empty())

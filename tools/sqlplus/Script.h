@@ -3,6 +3,8 @@
 // substitution variables, command words and their abbreviations.
 #pragma once
 
+#include "base/Strings.h"
+
 #include <functional>
 #include <map>
 #include <optional>
@@ -62,7 +64,8 @@ LineKind classifyLine(std::string_view line);
 // The first word of a command line, upper case, cut at blanks and ';'.
 std::string firstWord(std::string_view line);
 
+// The shared helpers (base/Strings.h); trimBlanks gives a copy.
 std::string trimBlanks(std::string_view s);
-std::string toUpper(std::string_view s);
+using pellix::toUpper;
 
 } // namespace pellix::sqlplus

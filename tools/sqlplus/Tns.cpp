@@ -1,6 +1,7 @@
 #include "tools/sqlplus/Tns.h"
 
-#include "catalogue/Paths.h"
+#include "base/Paths.h"
+#include "base/Strings.h"
 #include "catalogue/Registry.h"
 
 #include <algorithm>
@@ -20,23 +21,6 @@ std::optional<std::string> Descriptor::value(std::string_view key) const
 }
 
 namespace {
-
-std::string upper(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string trim(std::string_view s)
-{
-    std::size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
-        ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
-        --e;
-    return std::string(s.substr(b, e - b));
-}
 
 bool isFile(const std::string& path)
 {
@@ -70,21 +54,21 @@ public:
 
     std::optional<Descriptor> find(const std::string& alias)
     {
-        const std::string want = upper(trim(alias));
+        const std::string want = toUpper(trim(alias));
         while (skipSpace(), m_i < m_t.size()) {
             std::vector<std::string> names;
             // Alias list up to '='.
             std::string cur;
             while (m_i < m_t.size() && m_t[m_i] != '=' && m_t[m_i] != '(' && m_t[m_i] != ')') {
                 if (m_t[m_i] == ',') {
-                    names.push_back(trim(cur));
+                    names.emplace_back(trim(cur));
                     cur.clear();
                 } else {
                     cur += m_t[m_i];
                 }
                 ++m_i;
             }
-            names.push_back(trim(cur));
+            names.emplace_back(trim(cur));
             if (m_i >= m_t.size())
                 break;
             if (m_t[m_i] != '=') {
@@ -101,7 +85,7 @@ public:
                 readBare();
             }
             for (const std::string& n : names)
-                if (!n.empty() && upper(n) == want)
+                if (!n.empty() && toUpper(n) == want)
                     return d;
         }
         return std::nullopt;
@@ -119,7 +103,7 @@ private:
         std::string v;
         while (m_i < m_t.size() && m_t[m_i] != '(' && m_t[m_i] != ')' && m_t[m_i] != '\n')
             v += m_t[m_i++];
-        return trim(v);
+        return std::string(trim(v));
     }
 
     // At '(': (KEY = value) or (KEY = (..)(..)).
@@ -129,7 +113,7 @@ private:
         std::string key;
         while (m_i < m_t.size() && m_t[m_i] != '=' && m_t[m_i] != '(' && m_t[m_i] != ')')
             key += m_t[m_i++];
-        key = upper(trim(key));
+        key = toUpper(trim(key));
         if (m_i < m_t.size() && m_t[m_i] == '=') {
             ++m_i;
             skipSpace();
@@ -143,7 +127,7 @@ private:
                 std::string v;
                 while (m_i < m_t.size() && m_t[m_i] != ')' && m_t[m_i] != '(')
                     v += m_t[m_i++];
-                d.values.emplace_back(key, trim(v));
+                d.values.emplace_back(key, std::string(trim(v)));
             }
         }
         skipSpace();
