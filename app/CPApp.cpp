@@ -1,15 +1,16 @@
 #include "app/CPApp.h"
 
 #include "app/CAboutDlg.h"
-#include "app/CPDoc.h"
+#include "ui/CPDoc.h"
 #include "app/CPMainFrm.h"
+#include "catalogue/Session.h"
 
 namespace pellix {
 
 CPApp::CPApp(int& argc, char** argv) : m_app(argc, argv)
 {
     QApplication::setApplicationName(QStringLiteral("Pellix"));
-    QApplication::setApplicationVersion(QStringLiteral("3.0"));
+    QApplication::setApplicationVersion(QStringLiteral(PELLIX_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("pellix"));
 }
 
@@ -20,7 +21,7 @@ bool CPApp::InitInstance()
     // Document first, then the frame, whose construction loads the start-up
     // data and shows its messages before the window appears.
     m_doc = std::make_unique<CPDoc>();
-    m_frame = std::make_unique<CPMainFrm>();
+    m_frame = std::make_unique<CPMainFrm>(processSession());
     m_frame->OnInitialUpdate(*m_doc);
     m_frame->show();
     return true;

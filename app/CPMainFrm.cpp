@@ -1,9 +1,9 @@
 #include "app/CPMainFrm.h"
 
 #include "app/CPApp.h"
-#include "app/CPDoc.h"
-#include "app/CommandIds.h"
-#include "catalogue/Startup.h"
+#include "ui/CPDoc.h"
+#include "ui/logic/CommandIds.h"
+#include "ui/logic/CommandTable.h"
 #include "ui/CPEditVw.h"
 #include "ui/CPTreeVw.h"
 #include "ui/LockIndicators.h"
@@ -15,6 +15,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
@@ -26,44 +27,6 @@ namespace pellix {
 
 namespace {
 
-struct CommandDef {
-    int id;
-    const char* menuText;  // main menu, as stored ("\t" puts the key at the right edge)
-    const char* popupText; // right-button menu, where the command is in one
-    const char* string;    // status-bar prompt "\n" tooltip
-    const char* image;     // toolbar image
-};
-
-// Blanks around "\n" are part of the strings: the prompts of 32777 and
-// 32780 end in a blank and their tooltips begin with one.
-const CommandDef kCommands[] = {
-    {ID_CHOOSE_DATABASE, "&Choose a database ...\tF6", nullptr, "Choose a database \n Choose a database",
-     "choose-database"},
-    {ID_REFRESH, "&Refresh\tF5", "&Refresh\tF5", "Refresh the result\nRefresh the result", "refresh"},
-    {ID_TASK_SQL, "SQL for the task\tF4", "&SQL for the task\tF4", "Show associated SQL\nShow associated SQL", "sql"},
-    {ID_TASK_DESCRIPTION, "Description for the task\tF1", "&Description for the task\tF1",
-     "Show the description for the task\nShow the description for the task", "description"},
-    {ID_RESULT_FIND, "&Find ...\tCtrl+F", "&Find\tCtrl+F", "Find a word\nFind a word", "find"},
-    {ID_RESULT_FIND_NEXT, "Find &Next\tF3", "Find next\tF3", "Find the next word\nFind the next word", nullptr},
-    {ID_RESULT_SELECT_ALL, "Select all\tCtrl+A", "&Select all\tCtrl+A", "Select all text\nSelect all text", nullptr},
-    {ID_RESULT_COPY, "&Copy\tCtrl+C", "&Copy\tCtrl+C", "Copy the selected text\nCopy the selected text", "copy"},
-    {ID_HELP_CONTENT, "&Content", nullptr, "User guide \n User guide", nullptr},
-    {ID_SWITCH_PANE, "", nullptr, "", nullptr},
-    {ID_APP_EXIT, "&Exit\tAlt+F4", nullptr, "Quit the application\nExit", nullptr},
-    {ID_VIEW_TOOLBAR, "&Toolbar", nullptr, "Show or hide the toolbar\nToggle ToolBar", nullptr},
-    {ID_VIEW_STATUS_BAR, "&Status Bar", nullptr, "Show or hide the status bar\nToggle StatusBar", nullptr},
-    {ID_APP_ABOUT, "&About Pellix ...", nullptr, "Display program information, version number and copyright\nAbout",
-     nullptr},
-};
-
-const CommandDef* commandDef(int id)
-{
-    for (const CommandDef& c : kCommands)
-        if (c.id == id)
-            return &c;
-    return nullptr;
-}
-
 const QString kIdleText = QStringLiteral(" ");
 const char* const kMsgNoHelpViewer = "There is no application to display Pellix.html";
 
@@ -72,40 +35,19 @@ const char* const kMsgNoHelpViewer = "There is no application to display Pellix.
 int AcceleratorCommand(const QKeyEvent& event)
 {
     const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
-    switch (event.key()) {
-    case Qt::Key_A:
-        return mods == Qt::ControlModifier ? ID_RESULT_SELECT_ALL : 0;
-    case Qt::Key_C:
-        return mods == Qt::ControlModifier ? ID_RESULT_COPY : 0;
-    case Qt::Key_F:
-        return mods == Qt::ControlModifier ? ID_RESULT_FIND : 0;
-    case Qt::Key_F1:
-        return mods == Qt::NoModifier ? ID_TASK_DESCRIPTION : 0;
-    case Qt::Key_F3:
-        return mods == Qt::NoModifier ? ID_RESULT_FIND_NEXT : 0;
-    case Qt::Key_F4:
-        return mods == Qt::NoModifier ? ID_TASK_SQL : 0;
-    case Qt::Key_F5:
-        return mods == Qt::NoModifier ? ID_REFRESH : 0;
-    case Qt::Key_F6:
-        return mods == Qt::NoModifier ? ID_CHOOSE_DATABASE : 0;
-    case Qt::Key_Tab:
-        return mods == Qt::NoModifier ? ID_SWITCH_PANE : 0;
-    case Qt::Key_Backtab:
-        return (mods == Qt::ShiftModifier || mods == Qt::NoModifier) ? ID_SWITCH_PANE : 0;
-    default:
-        return 0;
-    }
+    const QKeySequence key(QKeyCombination(mods, Qt::Key(event.key())));
+    return commandForKey(key.toString(QKeySequence::PortableText).toStdString());
 }
 
-CPMainFrm::CPMainFrm(Reporter* startupReporter) : m_reporter(&ui::messageBoxReporter())
+CPMainFrm::CPMainFrm(const Session& session, Reporter* startupReporter)
+    : m_session(session), m_reporter(&ui::messageBoxReporter())
 {
     ui::InitResources();
     m_urlOpener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 
     // Detection and catalogue come first; their messages have no owner
     // because no window is shown yet.
-    LoadStartupData(startupReporter ? *startupReporter : ui::messageBoxReporter());
+    LoadStartupData(m_session, startupReporter ? *startupReporter : ui::messageBoxReporter());
 
     setWindowTitle(QStringLiteral("Pellix"));
     setWindowIcon(QIcon(QStringLiteral(":/pellix/icons/pellix.svg")));
@@ -132,7 +74,7 @@ void CPMainFrm::OnCreateClient()
 {
     m_wndSplitter = new QSplitter(Qt::Horizontal, this);
     m_wndSplitter->setChildrenCollapsible(false);
-    m_pTreeView = new ui::CPTreeVw(m_wndSplitter);
+    m_pTreeView = new ui::CPTreeVw(m_session, m_wndSplitter);
     m_pResultView = new ui::CPEditVw(m_wndSplitter);
     m_wndSplitter->addWidget(m_pTreeView);
     m_wndSplitter->addWidget(m_pResultView);
@@ -148,8 +90,8 @@ void CPMainFrm::OnCreateClient()
 
 void CPMainFrm::createActions()
 {
-    for (const CommandDef& c : kCommands) {
-        auto* a = new QAction(QString::fromLatin1(c.menuText), this);
+    for (const CommandDef& c : commandTable()) {
+        auto* a = new QAction(QString::fromStdString(commandText(c, false)), this);
         a->setData(c.id);
         const QString string = QString::fromLatin1(c.string);
         const qsizetype nl = string.indexOf(QLatin1Char('\n'));
@@ -233,7 +175,7 @@ void CPMainFrm::usePopupTexts(QMenu* menu, bool popup)
         if (a->isSeparator())
             continue;
         if (const CommandDef* c = commandDef(a->data().toInt()))
-            a->setText(QString::fromLatin1(popup && c->popupText ? c->popupText : c->menuText));
+            a->setText(QString::fromStdString(commandText(*c, popup)));
     }
 }
 

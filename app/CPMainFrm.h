@@ -4,7 +4,8 @@
 // the enable rules and is forwarded to the pane that does the work.
 #pragma once
 
-#include "catalogue/Reporter.h"
+#include "base/Reporter.h"
+#include "catalogue/Session.h"
 #include "ui/logic/CommandRules.h"
 
 #include <QHash>
@@ -28,17 +29,17 @@ class CPTreeVw;
 class LockIndicators;
 } // namespace ui
 
-// The command an accelerator key gives (table 128), or 0.
+// The command an accelerator key gives (the command table's keys), or 0.
 int AcceleratorCommand(const QKeyEvent& event);
 
 class CPMainFrm : public QMainWindow, private PaneQueries {
     Q_OBJECT
 public:
-    // Runs the start-up data (client detection, then the catalogue) and
-    // reports its messages through `startupReporter` (message boxes without
-    // an owner when null) before any window is shown; then builds the panes
-    // and the bars.
-    explicit CPMainFrm(Reporter* startupReporter = nullptr);
+    // Loads the start-up data (client detection, then the catalogue) into
+    // `session` and reports its messages through `startupReporter` (message
+    // boxes without an owner when null) before any window is shown; then
+    // builds the panes and the bars, which work on `session`.
+    explicit CPMainFrm(const Session& session, Reporter* startupReporter = nullptr);
     ~CPMainFrm() override;
 
     // Initial update of the views: tree items, title, result pane set-up.
@@ -93,6 +94,7 @@ private:
     void createStatusBar();
     void usePopupTexts(QMenu* menu, bool popup);
 
+    Session m_session;
     QSplitter* m_wndSplitter = nullptr;
     QToolBar* m_wndToolBar = nullptr;
     ui::LockIndicators* m_lockIndicators = nullptr;

@@ -1,8 +1,9 @@
 #include "app/Headless.h"
 
+#include "base/LineEnds.h"
+#include "base/Reporter.h"
 #include "catalogue/ClientEnvironment.h"
-#include "catalogue/Reporter.h"
-#include "catalogue/Startup.h"
+#include "catalogue/Session.h"
 #include "catalogue/TaskCatalogue.h"
 #include "results/ResultTables.h"
 #include "results/TableExport.h"
@@ -18,9 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#ifndef PELLIX_VERSION
-#define PELLIX_VERSION "3.0"
-#endif
+// PELLIX_VERSION comes from the project's version in CMake.
 
 namespace pellix
 {
@@ -224,12 +223,8 @@ public:
             error = "the task asks for a query (\"" + std::string(title) + "\"): give it with --query";
             return std::nullopt;
         }
-        if (IsBlankInput(*m_o.query)) {
-            error = "The SQL code is empty";
-            return std::nullopt;
-        }
-        if (EncodeQuery(*m_o.query).size() > kMaxArgumentLength) {
-            error = "The SQL code is too long: quoted for the client it must fit in 999 characters";
+        if (const char* message = CheckPromptInput(PromptInput::Query, *m_o.query)) {
+            error = message;
             return std::nullopt;
         }
         return *m_o.query;
@@ -244,12 +239,8 @@ private:
                 "the task asks for \"" + std::string(label) + "\" (" + std::string(title) + "): give it with " + option;
             return std::nullopt;
         }
-        if (IsBlankInput(*v)) {
-            error = "The parameter is empty";
-            return std::nullopt;
-        }
-        if (v->size() > kMaxArgumentLength) {
-            error = "The parameter is too long: at most 999 characters";
+        if (const char* message = CheckPromptInput(PromptInput::Parameter, *v)) {
+            error = message;
             return std::nullopt;
         }
         return UppercaseParameter(*v);
@@ -296,13 +287,8 @@ private:
 // The result with LF line ends, or its tables in the format asked for.
 void printResult(const std::string& text, const std::optional<std::string>& format)
 {
-    std::string out;
-    out.reserve(text.size() + 1);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            continue;
-        out.push_back(text[i]);
-    }
+    std::string out = text;
+    NormalizeLineEnds(out, LoneCr::Keep);
     if (format == "csv")
         out = results::TablesAsCsv(results::ResultTablesOf(out));
     else if (format == "json")
@@ -314,8 +300,9 @@ void printResult(const std::string& text, const std::optional<std::string>& form
 int listTasks()
 {
     StderrReporter reporter;
-    const bool complete = LoadStartupData(reporter);
-    TaskCatalogue& cat = taskCatalogue();
+    const Session session = processSession();
+    const bool complete = LoadStartupData(session, reporter);
+    TaskCatalogue& cat = session.catalogue;
     if (cat.folderCount == 0)
         BuildFolderTable(cat);
     for (int f = 0; f < cat.folderCount; ++f) {
@@ -351,15 +338,16 @@ int runTask(const Options& o)
     }
 
     StderrReporter startupReporter;
-    if (!LoadStartupData(startupReporter))
+    const Session session = processSession();
+    if (!LoadStartupData(session, startupReporter))
         return kExitStartup;
-    const TaskCatalogue& cat = taskCatalogue();
+    const TaskCatalogue& cat = session.catalogue;
     if (index >= cat.taskCount) {
         std::fprintf(stderr, "pellix: there is no task %ld (the catalogue holds %d)\n", index, cat.taskCount);
         return kExitUsage;
     }
 
-    ConnectionSettings conn = connectionSettings();
+    ConnectionSettings conn = session.connection;
     if (o.alias)
         conn.databaseAlias = *o.alias;
     if (o.user)
@@ -375,7 +363,7 @@ int runTask(const Options& o)
     RunReport report;
     {
         InterruptGuard guard;
-        report = RunSelectedTask(host, cat, conn, clientEnvironment(), args);
+        report = RunSelectedTask(host, cat, conn, session.environment, args);
     }
 
     switch (report.stage) {

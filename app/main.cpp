@@ -1,4 +1,5 @@
 #include "app/Headless.h"
+#include "base/Paths.h"
 
 #include <cstdio>
 #include <dlfcn.h>
@@ -8,22 +9,13 @@
 
 namespace {
 
-std::string executableDir()
-{
-    char buf[PATH_MAX];
-    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0)
-        return ".";
-    std::string path(buf, std::size_t(n));
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
 // The window lives in pellix-window.so: beside the program in a build tree,
 // under <libdir>/pellix once installed.
 int runWindow(int argc, char** argv)
 {
-    const std::string dir = executableDir();
+    std::string dir = pellix::programDirectory();
+    if (dir.empty())
+        dir = ".";
     std::string errors;
     for (const std::string& candidate :
          {dir + "/pellix-window.so", dir + "/" PELLIX_MODULE_RELDIR "/pellix-window.so"}) {

@@ -1,8 +1,9 @@
 #include "catalogue/AliasFile.h"
 
+#include "base/Strings.h"
 #include "catalogue/ClientEnvironment.h"
-#include "catalogue/Paths.h"
-#include "catalogue/TextReader.h"
+#include "base/Paths.h"
+#include "base/TextReader.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -10,20 +11,6 @@
 namespace pellix {
 
 namespace {
-
-bool isTrimSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-std::string_view trim(std::string_view s)
-{
-    while (!s.empty() && isTrimSpace(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isTrimSpace(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
 
 char foldAscii(char c)
 {

@@ -1,8 +1,8 @@
 #include "catalogue/ClientEnvironment.h"
 
-#include "catalogue/Paths.h"
+#include "base/Paths.h"
 #include "catalogue/Registry.h"
-#include "catalogue/Reporter.h"
+#include "base/Reporter.h"
 
 #include <cstdlib>
 
@@ -78,11 +78,6 @@ bool DetectClientEnvironment(ClientEnvironment& env, ConnectionSettings& conn, R
     }
     reporter.showMessage(nullptr, kCaptionError, kMsgClientIncomplete);
     return false;
-}
-
-bool DetectClientEnvironment(Reporter& reporter)
-{
-    return DetectClientEnvironment(clientEnvironment(), connectionSettings(), reporter, registryFilePath());
 }
 
 } // namespace pellix

@@ -21,7 +21,8 @@ struct ConnectionSettings {
 };
 
 // The two process-wide objects. ClientEnvironment is set once at start-up;
-// ConnectionSettings changes only through the database dialog.
+// ConnectionSettings changes only through the database dialog. Only the
+// application object and the headless mode reach them (processSession()).
 ClientEnvironment& clientEnvironment();
 ConnectionSettings& connectionSettings();
 
@@ -39,8 +40,6 @@ std::string initialPassword();
 // Returns true when a SQL*Plus program was found.
 bool DetectClientEnvironment(ClientEnvironment& env, ConnectionSettings& conn, Reporter& reporter,
                              const std::string& registryPath);
-// The start-up form: the process-wide objects and the configured registry file.
-bool DetectClientEnvironment(Reporter& reporter);
 
 // Selects the SQL file a task runs with under the given client version.
 inline bool usesSqlFile7(int clientVersionIndex) { return clientVersionIndex == 1; }

@@ -1,5 +1,7 @@
 #include "catalogue/Registry.h"
 
+#include "base/Strings.h"
+
 #include <cstdlib>
 #include <fcntl.h>
 #include <strings.h>
@@ -83,15 +85,6 @@ std::string decodeUtf16le(const std::string& raw)
     return out;
 }
 
-std::string trim(const std::string& s)
-{
-    std::size_t b = s.find_first_not_of(" \t\r\n\v\f");
-    if (b == std::string::npos)
-        return {};
-    std::size_t e = s.find_last_not_of(" \t\r\n\v\f");
-    return s.substr(b, e - b + 1);
-}
-
 // Reads a quoted .reg string starting at s[pos] == '"'; advances pos past
 // the closing quote. Returns false on an unterminated string.
 bool readQuoted(const std::string& s, std::size_t& pos, std::string& out)
@@ -140,7 +133,8 @@ bool RegistryFile::load(const std::string& path)
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t nl = text.find('\n', start);
-        std::string line = trim(text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+        const std::size_t end = nl == std::string::npos ? text.size() : nl;
+        std::string line(trim(std::string_view(text).substr(start, end - start)));
         start = nl == std::string::npos ? text.size() + 1 : nl + 1;
         if (line.empty() || line[0] == ';')
             continue;

@@ -1,7 +1,7 @@
 #include "catalogue/TaskCatalogue.h"
 
-#include "catalogue/Reporter.h"
-#include "catalogue/TextReader.h"
+#include "base/Reporter.h"
+#include "base/TextReader.h"
 
 #include <cstring>
 
@@ -157,7 +157,6 @@ void LoadTaskCatalogue(TaskCatalogue& cat, Reporter& reporter, const std::string
     }
 }
 
-void LoadTaskCatalogue(Reporter& reporter) { LoadTaskCatalogue(taskCatalogue(), reporter); }
 
 void BuildFolderTable(TaskCatalogue& cat)
 {

@@ -62,8 +62,6 @@ inline constexpr const char* kMsgNoTask = "[TASK] section cannot be found in Pel
 // Reads the catalogue file at `path` into `cat` (which should be empty).
 // Problems are reported through `reporter` with no owner window.
 void LoadTaskCatalogue(TaskCatalogue& cat, Reporter& reporter, const std::string& path = "Pellix.ini");
-// The start-up form: Pellix.ini of the current directory into the process-wide catalogue.
-void LoadTaskCatalogue(Reporter& reporter);
 
 // Groups the tasks into folders by exact category, in first-occurrence
 // order with ascending task indices. Appends to the existing table.

@@ -1,21 +1,17 @@
 #include "catalogue/TaskViewers.h"
 
+#include "base/Strings.h"
 #include "catalogue/ClientEnvironment.h"
-#include "catalogue/Paths.h"
-#include "catalogue/Reporter.h"
+#include "base/Paths.h"
+#include "base/Reporter.h"
 #include "catalogue/TaskCatalogue.h"
-#include "catalogue/TextReader.h"
+#include "base/TextReader.h"
 
 #include <cstring>
 
 namespace pellix {
 
 namespace {
-
-bool isLeadingSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
 
 // A fixed catalogue field as text: up to its NUL, never past its end.
 template <std::size_t N>
@@ -46,7 +42,7 @@ ViewerContent ReadTaskDescription(const TaskRecord& task)
         return out;
     }
     std::string_view path = d.substr(kFileMarker.size());
-    while (!path.empty() && isLeadingSpace(path.front()))
+    while (!path.empty() && isBlank(path.front()))
         path.remove_prefix(1);
 
     TextReader reader;

@@ -3,7 +3,7 @@
 // task exactly once.
 #include "FuzzSupport.h"
 
-#include "catalogue/Reporter.h"
+#include "base/Reporter.h"
 #include "catalogue/TaskCatalogue.h"
 
 #include <cstring>

@@ -6,7 +6,7 @@
 
 #include "catalogue/TaskCatalogue.h"
 #include "catalogue/TaskViewers.h"
-#include "catalogue/TextDecode.h"
+#include "base/TextDecode.h"
 
 #include <cstring>
 #include <string_view>

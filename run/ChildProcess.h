@@ -43,7 +43,4 @@ private:
     bool m_ended = false;
 };
 
-// The directory of the running executable, from /proc/self/exe; empty when unknown.
-std::string RunningProgramDirectory();
-
 } // namespace pellix

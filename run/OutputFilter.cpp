@@ -1,6 +1,6 @@
 #include "run/OutputFilter.h"
 
-#include "catalogue/TextReader.h"
+#include "base/TextReader.h"
 #include "run/TaskRun.h"
 
 namespace pellix

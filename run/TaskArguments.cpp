@@ -1,5 +1,6 @@
 #include "run/TaskArguments.h"
 
+#include "base/Strings.h"
 #include "catalogue/TaskCatalogue.h"
 
 #include <cstring>
@@ -86,7 +87,17 @@ std::string EncodeQuery(std::string_view query)
 
 bool IsBlankInput(std::string_view text)
 {
-    return text.find_first_not_of(" \t\r\n\v\f") == std::string_view::npos;
+    return isBlankText(text);
+}
+
+const char* CheckPromptInput(PromptInput kind, std::string_view value)
+{
+    const bool query = kind == PromptInput::Query;
+    if (IsBlankInput(value))
+        return query ? kMsgQueryEmpty : kMsgParameterEmpty;
+    if ((query ? EncodeQuery(value).size() : value.size()) > kMaxArgumentLength)
+        return query ? kMsgQueryTooLong : kMsgParameterTooLong;
+    return nullptr;
 }
 
 std::string UppercaseParameter(std::string_view text)

@@ -47,6 +47,19 @@ std::string EncodeQuery(std::string_view query);
 // (blank, tab, CR, LF, vertical tab, form feed) or empty.
 bool IsBlankInput(std::string_view text);
 
+// The check every prompt makes before it takes a value, the dialogs and
+// the headless mode alike: not blank, and within the argument buffer (a
+// query once encoded). Returns the message to show, or null when the value
+// may be taken.
+enum class PromptInput { Parameter, Query };
+const char* CheckPromptInput(PromptInput kind, std::string_view value);
+
+inline constexpr const char* kMsgParameterEmpty = "The parameter is empty";
+inline constexpr const char* kMsgQueryEmpty = "The SQL code is empty";
+inline constexpr const char* kMsgParameterTooLong = "The parameter is too long (more than 999 characters)";
+inline constexpr const char* kMsgQueryTooLong =
+    "The SQL code is too long (more than 999 characters once put in quotes)";
+
 // What the parameter edits do to typed text: small letters become capitals.
 // Covers ASCII and the UTF-8 forms of the Western European letters; every
 // other byte passes unchanged.

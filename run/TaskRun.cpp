@@ -1,5 +1,6 @@
 #include "run/TaskRun.h"
 
+#include "base/Paths.h"
 #include "catalogue/ClientEnvironment.h"
 #include "catalogue/TaskCatalogue.h"
 #include "run/ChildProcess.h"
@@ -156,7 +157,7 @@ std::string InterpreterPath(const RunOptions& options)
 {
     if (!options.interpreter.empty())
         return options.interpreter;
-    std::string dir = RunningProgramDirectory();
+    std::string dir = programDirectory();
     if (dir.empty())
         return "pellix-cmd";
     return dir + (dir.back() == '/' ? "" : "/") + "pellix-cmd";

@@ -6,7 +6,7 @@
 // Everything it touches outside the core goes through RunHost.
 #pragma once
 
-#include "catalogue/Reporter.h"
+#include "base/Reporter.h"
 
 #include <optional>
 #include <string>

@@ -9,8 +9,8 @@
 # --build   build folder (default fuzz-build in the repository)
 # TARGET    fuzz_catalogue, fuzz_registry, ... (default: all)
 #
-# New inputs that a run finds go to <build>/fuzz/work/<target>, never into the
-# repository; a crash leaves its input in <build>/fuzz/artifacts/. To keep a
+# New inputs that a run finds go to fuzz/cache/<target> (ignored by git, kept
+# between runs); a crash leaves its input in <build>/fuzz/artifacts/. To keep a
 # crash as a regression case, copy the input into fuzz/corpus/<target>/.
 # Exits non-zero when any target crashed, leaked, timed out or ran out of memory.
 set -euo pipefail
@@ -48,7 +48,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 run_one() {
   local t=$1
-  local work="$out/work/$t"
+  local work="fuzz/cache/$t"
   mkdir -p "$work"
   # The seed corpus is read first: every committed regression case runs
   # again before any new input is tried.
@@ -90,7 +90,7 @@ done
 printf '%-28s %14s %8s\n' target executions corpus
 for t in "${targets[@]}"; do
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/logs/$t.log" | tail -n 1)
-  corpus=$(find "$out/work/$t" -type f | wc -l)
+  corpus=$(find "fuzz/cache/$t" -type f | wc -l)
   printf '%-28s %14s %8s\n' "$t" "${execs:-?}" "$corpus"
 done | tee "$out/summary.txt"
 exit $failed

@@ -1,8 +1,9 @@
 // Makes the README's screenshot: the main window on the demo, with the
 // result of one task, grabbed offscreen into a PNG file. Run it through
 // scripts/screenshot.sh, which prepares the demo working folder.
-#include "app/CPDoc.h"
+#include "ui/CPDoc.h"
 #include "app/CPMainFrm.h"
+#include "catalogue/Session.h"
 #include "ui/CPTreeVw.h"
 
 #include <QApplication>
@@ -19,7 +20,7 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     pellix::CPDoc doc;
-    pellix::CPMainFrm frame;
+    pellix::CPMainFrm frame(pellix::processSession());
     frame.OnInitialUpdate(doc);
     frame.resize(1100, 640);
     frame.show();

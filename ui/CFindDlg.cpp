@@ -14,17 +14,17 @@ CFindDlg::CFindDlg(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui:
 
 CFindDlg::~CFindDlg() = default;
 
-QLineEdit* CFindDlg::findWhatEdit() const { return m_ui->edit1005; }
-QComboBox* CFindDlg::matchCaseCombo() const { return m_ui->combo1012; }
+QLineEdit* CFindDlg::findWhatEdit() const { return m_ui->findWhatEdit; }
+QComboBox* CFindDlg::matchCaseCombo() const { return m_ui->matchCaseCombo; }
 
 int CFindDlg::DoModal()
 {
-    m_ui->edit1005->setText(m_strFindWhat);
-    m_ui->combo1012->setCurrentIndex(m_nMatchCase >= 0 && m_nMatchCase < m_ui->combo1012->count() ? m_nMatchCase : -1);
+    m_ui->findWhatEdit->setText(m_strFindWhat);
+    m_ui->matchCaseCombo->setCurrentIndex(m_nMatchCase >= 0 && m_nMatchCase < m_ui->matchCaseCombo->count() ? m_nMatchCase : -1);
     const int result = exec();
     if (result == QDialog::Accepted) {
-        m_strFindWhat = m_ui->edit1005->text();
-        m_nMatchCase = m_ui->combo1012->currentIndex();
+        m_strFindWhat = m_ui->findWhatEdit->text();
+        m_nMatchCase = m_ui->matchCaseCombo->currentIndex();
     }
     return result;
 }

@@ -1,6 +1,7 @@
 #include "ui/CPEditVw.h"
 
-#include "catalogue/TextDecode.h"
+#include "base/LineEnds.h"
+#include "base/TextDecode.h"
 #include "ui/CFindDlg.h"
 #include "ui/MessageBoxReporter.h"
 
@@ -14,22 +15,6 @@
 #include <QTextDocument>
 
 namespace pellix::ui {
-
-void NormalizeLineEnds(std::string& s)
-{
-    std::size_t out = 0;
-    const std::size_t n = s.size();
-    for (std::size_t in = 0; in < n; ++in) {
-        char c = s[in];
-        if (c == '\r') {
-            if (in + 1 < n && s[in + 1] == '\n')
-                continue; // the LF that follows ends the line
-            c = '\n';
-        }
-        s[out++] = c;
-    }
-    s.resize(out);
-}
 
 CPEditVw::CPEditVw(QWidget* parent)
     : QPlainTextEdit(parent),
@@ -88,19 +73,7 @@ void NormalizeLineEnds(QString& text)
 {
     if (!text.contains(QLatin1Char('\r')))
         return;
-    QChar* data = text.data();
-    const qsizetype n = text.size();
-    qsizetype out = 0;
-    for (qsizetype in = 0; in < n; ++in) {
-        QChar c = data[in];
-        if (c == QLatin1Char('\r')) {
-            if (in + 1 < n && data[in + 1] == QLatin1Char('\n'))
-                continue;
-            c = QLatin1Char('\n');
-        }
-        data[out++] = c;
-    }
-    text.truncate(out);
+    text.truncate(qsizetype(pellix::NormalizeLineEnds(text.data(), std::size_t(text.size()))));
 }
 
 void CPEditVw::setResultBytes(std::string_view bytes)

@@ -1,11 +1,12 @@
 #include "ui/CPTreeVw.h"
 
-#include "app/CPDoc.h"
+#include "ui/CPDoc.h"
 #include "catalogue/ClientEnvironment.h"
 #include "catalogue/TaskCatalogue.h"
-#include "catalogue/TextDecode.h"
+#include "base/TextDecode.h"
 #include "ui/CPEditVw.h"
 #include "ui/MessageBoxReporter.h"
+#include "ui/Resources.h"
 #include "ui/dialogs/Dialogs.h"
 
 #include <QApplication>
@@ -154,8 +155,9 @@ QString DocumentTitleFor(const std::string& databaseAlias)
     return QStringLiteral("The current database is ") + displayText(databaseAlias) + QStringLiteral(" (user SYSTEM)");
 }
 
-CPTreeVw::CPTreeVw(QWidget* parent)
+CPTreeVw::CPTreeVw(const Session& session, QWidget* parent)
     : QTreeWidget(parent),
+      m_session(session),
       m_ownDialogs(std::make_unique<QtTaskDialogs>(this)),
       m_dialogs(m_ownDialogs.get()),
       m_reporter(&messageBoxReporter()),
@@ -199,10 +201,13 @@ void CPTreeVw::setReporter(Reporter* reporter) { m_reporter = reporter ? reporte
 void CPTreeVw::OnInitialUpdate(CPDoc& doc)
 {
     m_doc = &doc;
+    // The icons are resources of this library; whoever shows the tree
+    // gets them registered.
+    InitResources();
     const QIcon folderIcon(QStringLiteral(":/pellix/icons/folder.svg"));
     const QIcon taskIcon(QStringLiteral(":/pellix/icons/task.svg"));
 
-    TaskCatalogue& cat = taskCatalogue();
+    TaskCatalogue& cat = m_session.catalogue;
     BuildFolderTable(cat);
 
     // Signals stay quiet while the items go in: nothing is selected yet.
@@ -223,7 +228,7 @@ void CPTreeVw::OnInitialUpdate(CPDoc& doc)
     }
     clearSelection();
 
-    doc.SetTitle(DocumentTitleFor(connectionSettings().databaseAlias));
+    doc.SetTitle(DocumentTitleFor(m_session.connection.databaseAlias));
 }
 
 void CPTreeVw::RunSelectedTask()
@@ -245,8 +250,8 @@ void CPTreeVw::RunSelectedTask()
         }
     } done{*this};
     m_blocker->cancelRequested = false;
-    m_lastRun = pellix::RunSelectedTask(*this, taskCatalogue(), connectionSettings(), clientEnvironment(), m_args,
-                                        m_runOptions);
+    m_lastRun = pellix::RunSelectedTask(*this, m_session.catalogue, m_session.connection, m_session.environment,
+                                        m_args, m_runOptions);
 }
 
 bool CPTreeVw::IsTaskSelected() const
@@ -261,7 +266,7 @@ const TaskRecord* CPTreeVw::selectedTask() const
     if (items.isEmpty())
         return nullptr;
     const int index = items.first()->data(0, Qt::UserRole).toInt();
-    const TaskCatalogue& cat = taskCatalogue();
+    const TaskCatalogue& cat = m_session.catalogue;
     if (index < 0 || index >= cat.taskCount)
         return nullptr;
     return &cat.tasks[index];
@@ -269,8 +274,8 @@ const TaskRecord* CPTreeVw::selectedTask() const
 
 void CPTreeVw::ChooseDatabase()
 {
-    ConnectionSettings& conn = connectionSettings();
-    if (!m_dialogs->chooseDatabase(window(), conn, clientEnvironment()))
+    ConnectionSettings& conn = m_session.connection;
+    if (!m_dialogs->chooseDatabase(window(), conn, m_session.environment))
         return;
     if (m_doc)
         m_doc->SetTitle(DocumentTitleFor(conn.databaseAlias));
@@ -293,7 +298,7 @@ void CPTreeVw::ShowTaskDescription()
 void CPTreeVw::ShowTaskSql()
 {
     if (const TaskRecord* task = selectedTask())
-        m_dialogs->showSql(this, *task, connectionSettings().clientVersionIndex, *m_reporter);
+        m_dialogs->showSql(this, *task, m_session.connection.clientVersionIndex, *m_reporter);
 }
 
 void CPTreeVw::mousePressEvent(QMouseEvent* event)

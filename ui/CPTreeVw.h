@@ -3,6 +3,7 @@
 // selected task live here.
 #pragma once
 
+#include "catalogue/Session.h"
 #include "run/TaskArguments.h"
 #include "run/TaskRun.h"
 
@@ -44,7 +45,9 @@ QString DocumentTitleFor(const std::string& databaseAlias);
 class CPTreeVw : public QTreeWidget, private RunHost {
     Q_OBJECT
 public:
-    explicit CPTreeVw(QWidget* parent = nullptr);
+    // The tree shows `session`'s catalogue and runs against its client and
+    // connection; the objects must outlive the tree.
+    explicit CPTreeVw(const Session& session, QWidget* parent = nullptr);
     ~CPTreeVw() override;
 
     // Images, folder table, items and the document title.
@@ -94,6 +97,7 @@ private:
 
     const TaskRecord* selectedTask() const;
 
+    Session m_session;
     CPDoc* m_doc = nullptr;
     CPEditVw* m_resultView = nullptr;
     QStatusBar* m_messageBar = nullptr;

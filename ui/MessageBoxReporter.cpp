@@ -1,6 +1,6 @@
 #include "ui/MessageBoxReporter.h"
 
-#include "catalogue/TextDecode.h"
+#include "base/TextDecode.h"
 
 #include <QMessageBox>
 #include <QWidget>

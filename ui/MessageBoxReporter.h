@@ -2,7 +2,7 @@
 // owned by the window the caller names (none during start-up).
 #pragma once
 
-#include "catalogue/Reporter.h"
+#include "base/Reporter.h"
 
 namespace pellix::ui {
 

@@ -7,7 +7,7 @@
 #include "run/RunTestSupport.h"
 
 #include "catalogue/AliasFile.h"
-#include "catalogue/TextDecode.h"
+#include "base/TextDecode.h"
 #include "run/TaskRun.h"
 
 #include <QtTest>

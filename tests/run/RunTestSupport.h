@@ -3,7 +3,7 @@
 
 #include "catalogue/ClientEnvironment.h"
 #include "support/TestSupport.h"
-#include "catalogue/Reporter.h"
+#include "base/Reporter.h"
 #include "catalogue/TaskCatalogue.h"
 #include "run/TaskArguments.h"
 #include "run/TaskRun.h"

@@ -30,6 +30,8 @@ private slots:
     void blankInput();
     void uppercase_data();
     void uppercase();
+    void promptCheck_data();
+    void promptCheck();
 };
 
 void TestPrompts::gather_data()
@@ -204,6 +206,32 @@ void TestPrompts::blankInput()
     QFETCH(QByteArray, text);
     QFETCH(bool, blank);
     QCOMPARE(IsBlankInput(text.toStdString()), blank);
+}
+
+// One check and one wording for the dialogs and the headless mode.
+void TestPrompts::promptCheck_data()
+{
+    QTest::addColumn<bool>("query");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("message"); // empty: accepted
+    QTest::newRow("parameter") << false << QByteArray("SCOTT") << "";
+    QTest::newRow("parameter blank") << false << QByteArray(" \t ") << kMsgParameterEmpty;
+    QTest::newRow("parameter 999 bytes") << false << QByteArray(999, 'A') << "";
+    QTest::newRow("parameter 1000 bytes") << false << QByteArray(1000, 'A') << kMsgParameterTooLong;
+    QTest::newRow("query") << true << QByteArray("select 1 from dual") << "";
+    QTest::newRow("query blank lines") << true << QByteArray("\r\n \n") << kMsgQueryEmpty;
+    QTest::newRow("query 997 bytes") << true << QByteArray(997, 'x') << "";
+    QTest::newRow("query 998 bytes") << true << QByteArray(998, 'x') << kMsgQueryTooLong;
+    QTest::newRow("query quotes doubled") << true << QByteArray(499, '\'') << kMsgQueryTooLong;
+}
+
+void TestPrompts::promptCheck()
+{
+    QFETCH(bool, query);
+    QFETCH(QByteArray, value);
+    QFETCH(QString, message);
+    const char* got = CheckPromptInput(query ? PromptInput::Query : PromptInput::Parameter, value.toStdString());
+    QCOMPARE(QString::fromLatin1(got ? got : ""), message);
 }
 
 void TestPrompts::uppercase_data()

@@ -1,6 +1,6 @@
 #include "tools/cmd/Interpreter.h"
 
-#include "catalogue/Paths.h"
+#include "base/Paths.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,6 +1,7 @@
 #include "tools/sqlplus/Engine.h"
 
-#include "catalogue/Paths.h"
+#include "base/Paths.h"
+#include "base/Strings.h"
 #include "tools/sqlplus/Script.h"
 #include "tools/sqlplus/SqliteEngine.h"
 #ifdef PELLIX_HAVE_PG

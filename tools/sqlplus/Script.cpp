@@ -10,28 +10,11 @@ namespace pellix::sqlplus {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '#'; }
 
 } // namespace
 
-std::string trimBlanks(std::string_view s)
-{
-    std::size_t b = 0, e = s.size();
-    while (b < e && isBlank(s[b]))
-        ++b;
-    while (e > b && isBlank(s[e - 1]))
-        --e;
-    return std::string(s.substr(b, e - b));
-}
-
-std::string toUpper(std::string_view s)
-{
-    std::string r(s);
-    for (char& c : r)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return r;
-}
+std::string trimBlanks(std::string_view s) { return std::string(trim(s)); }
 
 std::FILE* openScriptFile(const std::string& path, std::string& refusal)
 {

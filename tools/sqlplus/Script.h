@@ -3,6 +3,8 @@
 // substitution variables, command words and their abbreviations.
 #pragma once
 
+#include "base/Strings.h"
+
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -76,7 +78,8 @@ std::string scriptOpenError(const std::string& name, const std::string& refusal)
 // (longer lines are refused with SP2-0027), so cutting there changes nothing.
 constexpr std::size_t kMaxInputLine = 64u << 10;
 
+// The shared helpers (base/Strings.h); trimBlanks gives a copy.
 std::string trimBlanks(std::string_view s);
-std::string toUpper(std::string_view s);
+using pellix::toUpper;
 
 } // namespace pellix::sqlplus

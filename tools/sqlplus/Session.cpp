@@ -1,6 +1,6 @@
 #include "tools/sqlplus/Session.h"
 
-#include "catalogue/Paths.h"
+#include "base/Paths.h"
 #include "tools/sqlplus/DateFormat.h"
 #include "tools/sqlplus/Tns.h"
 

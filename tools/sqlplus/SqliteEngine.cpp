@@ -1,6 +1,6 @@
 #include "tools/sqlplus/SqliteEngine.h"
 
-#include "catalogue/Paths.h"
+#include "base/Paths.h"
 #include "tools/sqlplus/DateFormat.h"
 #include "tools/sqlplus/NumberFormat.h"
 #include "tools/sqlplus/Sha256.h"

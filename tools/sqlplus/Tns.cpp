@@ -1,6 +1,7 @@
 #include "tools/sqlplus/Tns.h"
 
-#include "catalogue/Paths.h"
+#include "base/Paths.h"
+#include "base/Strings.h"
 #include "catalogue/Registry.h"
 #include "tools/sqlplus/Script.h"
 

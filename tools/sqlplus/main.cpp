@@ -1,6 +1,8 @@
 // pellix-sqlplus: SQL*Plus's command line and script language over the
 // engines of this folder.
 //   pellix-sqlplus [-S] [/nolog | user/password@alias | /@alias] [@file [arg ...]]
+#include "base/Paths.h"
+#include "base/Strings.h"
 #include "tools/sqlplus/Session.h"
 #include "tools/sqlplus/Tns.h"
 
@@ -16,16 +18,8 @@ namespace {
 // The home this program belongs to: bin/sqlplus inside an Oracle home.
 std::string ownHome()
 {
-    char buf[PATH_MAX];
-    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0)
-        return {};
-    std::string exe(buf, static_cast<std::size_t>(n));
-    auto slash = exe.find_last_of('/');
-    if (slash == std::string::npos)
-        return {};
-    std::string bin = exe.substr(0, slash);
-    slash = bin.find_last_of('/');
+    const std::string bin = pellix::programDirectory();
+    const auto slash = bin.find_last_of('/');
     return slash == std::string::npos ? std::string() : bin.substr(0, slash);
 }
 
@@ -63,10 +57,7 @@ int main(int argc, char** argv)
     Session session(out, tnsConnector(ownHome()), &terminal);
     if (!silent)
         out.line("\nSQL*Plus: Release 12.2.0.1.0 Production (pellix-sqlplus stand-in)\n");
-    std::string upperLogon = logon;
-    for (char& c : upperLogon)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (!logon.empty() && upperLogon != "/NOLOG")
+    if (!logon.empty() && pellix::toUpper(logon) != "/NOLOG")
         session.connect(logon);
 
     bool goOn = true;

@@ -4,7 +4,7 @@
 
 #include "catalogue/AliasFile.h"
 #include "catalogue/ClientEnvironment.h"
-#include "catalogue/TextDecode.h"
+#include "base/TextDecode.h"
 #include "ui/dialogs/CPromptDlgs.h"
 
 #include <QComboBox>
@@ -16,18 +16,18 @@ CChooseDatabaseDlg::CChooseDatabaseDlg(QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::CChooseDatabaseDlg>())
 {
     m_ui->setupUi(this);
-    m_cbVersion = m_ui->combo1011;
-    m_cbAlias = m_ui->combo1010;
+    m_cbVersion = m_ui->versionCombo;
+    m_cbAlias = m_ui->aliasCombo;
     // The alias box completes nothing on its own: what the user types is
     // what OK takes.
     m_cbAlias->setCompleter(nullptr);
-    m_ui->edit1002->setValidator(new UpperCaseValidator(m_ui->edit1002));
+    m_ui->userEdit->setValidator(new UpperCaseValidator(m_ui->userEdit));
 }
 
 CChooseDatabaseDlg::~CChooseDatabaseDlg() = default;
 
-QLineEdit* CChooseDatabaseDlg::userEdit() const { return m_ui->edit1002; }
-QLineEdit* CChooseDatabaseDlg::passwordEdit() const { return m_ui->edit1003; }
+QLineEdit* CChooseDatabaseDlg::userEdit() const { return m_ui->userEdit; }
+QLineEdit* CChooseDatabaseDlg::passwordEdit() const { return m_ui->passwordEdit; }
 QPushButton* CChooseDatabaseDlg::okButton() const { return m_ui->okButton; }
 QPushButton* CChooseDatabaseDlg::cancelButton() const { return m_ui->cancelButton; }
 
@@ -36,11 +36,12 @@ void CChooseDatabaseDlg::OnInitDialog()
     m_cbAlias->clear();
     m_cbAlias->setEditText(m_strAlias);
     m_cbVersion->setCurrentIndex(m_nVersion >= 0 && m_nVersion < m_cbVersion->count() ? m_nVersion : -1);
-    m_ui->edit1002->setText(m_strUser);
-    m_ui->edit1003->setText(m_strPassword);
+    m_ui->userEdit->setText(m_strUser);
+    m_ui->passwordEdit->setText(m_strPassword);
 
     // The list keeps itself sorted as entries arrive, in file order.
-    const ClientEnvironment& env = m_env ? *m_env : clientEnvironment();
+    static const ClientEnvironment noClient;
+    const ClientEnvironment& env = m_env ? *m_env : noClient;
     std::vector<std::string> list;
     for (const std::string& alias : ReadAliasFile(AliasFilePath(env)))
         InsertAliasSorted(list, DecodeForDisplay(alias));
@@ -72,8 +73,8 @@ int CChooseDatabaseDlg::DoModal()
 void CChooseDatabaseDlg::accept()
 {
     m_strAlias = m_cbAlias->currentText();
-    m_strPassword = m_ui->edit1003->text();
-    m_strUser = m_ui->edit1002->text();
+    m_strPassword = m_ui->passwordEdit->text();
+    m_strUser = m_ui->userEdit->text();
     m_nVersion = m_cbVersion->currentIndex();
     QDialog::accept();
 }

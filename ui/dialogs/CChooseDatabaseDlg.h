@@ -33,8 +33,8 @@ public:
     QString m_strUser;
     int m_nVersion = -1; // 0 "8.x", 1 "7.x", -1 none
 
-    // Where the alias file is looked for; the process-wide environment
-    // unless set. The object must outlive OnInitDialog.
+    // Where the alias file is looked for; unless set, a client with no
+    // home (TNS_ADMIN only). The object must outlive OnInitDialog.
     void setClientEnvironment(const ClientEnvironment* env) { m_env = env; }
 
     // Members into the controls, then the alias list read afresh from the

@@ -1,10 +1,12 @@
 #include "ui/dialogs/CPromptDlgs.h"
 
+#include "base/LineEnds.h"
+
 #include "dialogs/ui_COneParamDlg.h"
 #include "dialogs/ui_CQueryDlg.h"
 #include "dialogs/ui_CTwoParamDlg.h"
 
-#include "catalogue/Reporter.h"
+#include "base/Reporter.h"
 #include "run/TaskArguments.h"
 #include "ui/MessageBoxReporter.h"
 
@@ -13,16 +15,6 @@
 #include <QPlainTextEdit>
 
 namespace pellix::ui {
-
-namespace {
-
-// The argument buffers count bytes, and typed text reaches the core as UTF-8.
-bool fitsArgument(const QString& text)
-{
-    return std::size_t(text.toUtf8().size()) <= kMaxArgumentLength;
-}
-
-} // namespace
 
 QValidator::State UpperCaseValidator::validate(QString& input, int&) const
 {
@@ -49,33 +41,30 @@ COneParamDlg::COneParamDlg(QWidget* parent)
     : CPromptDlgBase(parent), m_ui(std::make_unique<Ui::COneParamDlg>())
 {
     m_ui->setupUi(this);
-    m_ui->edit1012->setValidator(new UpperCaseValidator(m_ui->edit1012));
+    m_ui->valueEdit->setValidator(new UpperCaseValidator(m_ui->valueEdit));
 }
 
 COneParamDlg::~COneParamDlg() = default;
 
-QLineEdit* COneParamDlg::valueEdit() const { return m_ui->edit1012; }
-QLabel* COneParamDlg::label() const { return m_ui->label1; }
+QLineEdit* COneParamDlg::valueEdit() const { return m_ui->valueEdit; }
+QLabel* COneParamDlg::label() const { return m_ui->valueLabel; }
 QPushButton* COneParamDlg::okButton() const { return m_ui->okButton; }
 QPushButton* COneParamDlg::cancelButton() const { return m_ui->cancelButton; }
 
 void COneParamDlg::OnInitDialog()
 {
-    m_ui->label1->setText(m_label);
-    m_ui->edit1012->setText(m_value);
+    m_ui->valueLabel->setText(m_label);
+    m_ui->valueEdit->setText(m_value);
     setWindowTitle(m_title);
-    m_ui->edit1012->setFocus();
+    m_ui->valueEdit->setFocus();
 }
 
 void COneParamDlg::OnOK()
 {
-    const QString value = m_ui->edit1012->text();
-    if (IsBlankInput(value.toStdString())) {
-        error(kMsgParameterEmpty);
-        return;
-    }
-    if (!fitsArgument(value)) {
-        error(kMsgParameterTooLong);
+    const QString value = m_ui->valueEdit->text();
+    // Typed text reaches the core as UTF-8, and the buffers count bytes.
+    if (const char* message = CheckPromptInput(PromptInput::Parameter, value.toStdString())) {
+        error(message);
         return;
     }
     // Trimming served the test only: the value goes back as the edit holds it.
@@ -89,39 +78,40 @@ CTwoParamDlg::CTwoParamDlg(QWidget* parent)
     : CPromptDlgBase(parent), m_ui(std::make_unique<Ui::CTwoParamDlg>())
 {
     m_ui->setupUi(this);
-    m_ui->edit1012->setValidator(new UpperCaseValidator(m_ui->edit1012));
-    m_ui->edit1013->setValidator(new UpperCaseValidator(m_ui->edit1013));
+    m_ui->value1Edit->setValidator(new UpperCaseValidator(m_ui->value1Edit));
+    m_ui->value2Edit->setValidator(new UpperCaseValidator(m_ui->value2Edit));
 }
 
 CTwoParamDlg::~CTwoParamDlg() = default;
 
-QLineEdit* CTwoParamDlg::value1Edit() const { return m_ui->edit1012; }
-QLineEdit* CTwoParamDlg::value2Edit() const { return m_ui->edit1013; }
-QLabel* CTwoParamDlg::label1() const { return m_ui->label1; }
-QLabel* CTwoParamDlg::label2() const { return m_ui->label1000; }
+QLineEdit* CTwoParamDlg::value1Edit() const { return m_ui->value1Edit; }
+QLineEdit* CTwoParamDlg::value2Edit() const { return m_ui->value2Edit; }
+QLabel* CTwoParamDlg::label1() const { return m_ui->value1Label; }
+QLabel* CTwoParamDlg::label2() const { return m_ui->value2Label; }
 QPushButton* CTwoParamDlg::okButton() const { return m_ui->okButton; }
 QPushButton* CTwoParamDlg::cancelButton() const { return m_ui->cancelButton; }
 
 void CTwoParamDlg::OnInitDialog()
 {
-    m_ui->edit1012->setText(m_value1);
-    m_ui->edit1013->setText(m_value2);
-    m_ui->label1->setText(m_label1);
-    m_ui->label1000->setText(m_label2);
+    m_ui->value1Edit->setText(m_value1);
+    m_ui->value2Edit->setText(m_value2);
+    m_ui->value1Label->setText(m_label1);
+    m_ui->value2Label->setText(m_label2);
     setWindowTitle(m_title);
-    m_ui->edit1012->setFocus();
+    m_ui->value1Edit->setFocus();
 }
 
 void CTwoParamDlg::OnOK()
 {
-    const QString value1 = m_ui->edit1012->text();
-    const QString value2 = m_ui->edit1013->text();
-    if (IsBlankInput(value1.toStdString()) || IsBlankInput(value2.toStdString())) {
-        error(kMsgParameterEmpty);
-        return;
-    }
-    if (!fitsArgument(value1) || !fitsArgument(value2)) {
-        error(kMsgParameterTooLong);
+    const QString value1 = m_ui->value1Edit->text();
+    const QString value2 = m_ui->value2Edit->text();
+    const char* message = CheckPromptInput(PromptInput::Parameter, value1.toStdString());
+    const char* message2 = CheckPromptInput(PromptInput::Parameter, value2.toStdString());
+    // A blank value is named before a long one, whichever edit holds it.
+    if (!message || message2 == kMsgParameterEmpty)
+        message = message2;
+    if (message) {
+        error(message);
         return;
     }
     m_value1 = value1;
@@ -134,28 +124,28 @@ void CTwoParamDlg::OnOK()
 CQueryDlg::CQueryDlg(QWidget* parent) : CPromptDlgBase(parent), m_ui(std::make_unique<Ui::CQueryDlg>())
 {
     m_ui->setupUi(this);
-    m_ui->edit1009->installEventFilter(this);
+    m_ui->queryEdit->installEventFilter(this);
 }
 
 CQueryDlg::~CQueryDlg() = default;
 
-QPlainTextEdit* CQueryDlg::queryEdit() const { return m_ui->edit1009; }
+QPlainTextEdit* CQueryDlg::queryEdit() const { return m_ui->queryEdit; }
 QPushButton* CQueryDlg::okButton() const { return m_ui->okButton; }
 QPushButton* CQueryDlg::cancelButton() const { return m_ui->cancelButton; }
 
 void CQueryDlg::OnInitDialog()
 {
     QString text = m_query;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    m_ui->edit1009->setPlainText(text);
+    text.truncate(qsizetype(NormalizeLineEnds(text.data(), std::size_t(text.size()), LoneCr::Keep)));
+    m_ui->queryEdit->setPlainText(text);
     setWindowTitle(m_title);
-    m_ui->edit1009->setFocus();
+    m_ui->queryEdit->setFocus();
 }
 
 QString CQueryDlg::queryText() const
 {
     // Line breaks come back as an edit control holds them: CR LF.
-    QString text = m_ui->edit1009->toPlainText();
+    QString text = m_ui->queryEdit->toPlainText();
     text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     return text;
 }
@@ -164,12 +154,8 @@ void CQueryDlg::OnOK()
 {
     const QString query = queryText();
     const std::string bytes = query.toStdString();
-    if (IsBlankInput(bytes)) {
-        error(kMsgQueryEmpty);
-        return;
-    }
-    if (EncodeQuery(bytes).size() > kMaxArgumentLength) {
-        error(kMsgQueryTooLong);
+    if (const char* message = CheckPromptInput(PromptInput::Query, bytes)) {
+        error(message);
         return;
     }
     m_query = query;
@@ -178,11 +164,11 @@ void CQueryDlg::OnOK()
 
 bool CQueryDlg::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_ui->edit1009 && event->type() == QEvent::KeyPress) {
+    if (watched == m_ui->queryEdit && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             if (key->modifiers() & Qt::ControlModifier)
-                m_ui->edit1009->insertPlainText(QStringLiteral("\n"));
+                m_ui->queryEdit->insertPlainText(QStringLiteral("\n"));
             else
                 OnOK();
             return true;

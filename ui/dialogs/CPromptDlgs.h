@@ -25,12 +25,6 @@ namespace pellix {
 class Reporter;
 namespace ui {
 
-inline constexpr const char* kMsgParameterEmpty = "The parameter is empty";
-inline constexpr const char* kMsgQueryEmpty = "The SQL code is empty";
-inline constexpr const char* kMsgParameterTooLong = "The parameter is too long (more than 999 characters)";
-inline constexpr const char* kMsgQueryTooLong =
-    "The SQL code is too long (more than 999 characters once put in quotes)";
-
 // Turns what is typed or pasted into capitals, as the parameter edits of
 // the prompts do, with the same letters as the headless prompts.
 class UpperCaseValidator final : public QValidator {

@@ -1,7 +1,8 @@
 #include "ui/dialogs/CViewerDlgs.h"
 
-#include "dialogs/ui_CDescriptionDlg.h"
-#include "dialogs/ui_CSqlDlg.h"
+#include "base/LineEnds.h"
+
+#include "dialogs/ui_CTextViewerDlg.h"
 
 #include <QFont>
 #include <QPlainTextEdit>
@@ -11,40 +12,21 @@ namespace pellix::ui {
 QString viewerDisplayText(const QString& text)
 {
     QString out = text;
-    out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     // A text cut at its size limit may end between CR and LF.
     if (out.endsWith(QLatin1Char('\r')))
         out.chop(1);
-    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    out.truncate(qsizetype(NormalizeLineEnds(out.data(), std::size_t(out.size()))));
     return out;
 }
 
-CDescriptionDlg::CDescriptionDlg(QWidget* parent)
-    : QDialog(parent), m_ui(std::make_unique<Ui::CDescriptionDlg>())
+CTextViewerDlg::CTextViewerDlg(Kind kind, QWidget* parent)
+    : QDialog(parent), m_ui(std::make_unique<Ui::CTextViewerDlg>())
 {
     m_ui->setupUi(this);
-}
-
-CDescriptionDlg::~CDescriptionDlg() = default;
-
-QPlainTextEdit* CDescriptionDlg::textEdit() const { return m_ui->edit1001; }
-QPushButton* CDescriptionDlg::okButton() const { return m_ui->okButton; }
-
-void CDescriptionDlg::OnInitDialog()
-{
-    m_ui->edit1001->setPlainText(viewerDisplayText(m_strText));
-    m_ui->okButton->setFocus();
-}
-
-int CDescriptionDlg::DoModal()
-{
-    OnInitDialog();
-    return exec();
-}
-
-CSqlDlg::CSqlDlg(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::CSqlDlg>())
-{
-    m_ui->setupUi(this);
+    if (kind == Kind::Description)
+        return;
+    setWindowTitle(QStringLiteral("Associated SQL"));
+    resize(600, 396);
     // A fixed-pitch font keeps the script's layout.
     QFont font;
     font.setFamilies({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"),
@@ -52,21 +34,21 @@ CSqlDlg::CSqlDlg(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::C
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
     font.setPointSize(9);
-    m_ui->edit1002->setFont(font);
+    m_ui->textEdit->setFont(font);
 }
 
-CSqlDlg::~CSqlDlg() = default;
+CTextViewerDlg::~CTextViewerDlg() = default;
 
-QPlainTextEdit* CSqlDlg::textEdit() const { return m_ui->edit1002; }
-QPushButton* CSqlDlg::okButton() const { return m_ui->okButton; }
+QPlainTextEdit* CTextViewerDlg::textEdit() const { return m_ui->textEdit; }
+QPushButton* CTextViewerDlg::okButton() const { return m_ui->okButton; }
 
-void CSqlDlg::OnInitDialog()
+void CTextViewerDlg::OnInitDialog()
 {
-    m_ui->edit1002->setPlainText(viewerDisplayText(m_strText));
+    m_ui->textEdit->setPlainText(viewerDisplayText(m_strText));
     m_ui->okButton->setFocus();
 }
 
-int CSqlDlg::DoModal()
+int CTextViewerDlg::DoModal()
 {
     OnInitDialog();
     return exec();

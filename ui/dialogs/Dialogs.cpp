@@ -3,7 +3,7 @@
 #include "catalogue/ClientEnvironment.h"
 #include "catalogue/TaskCatalogue.h"
 #include "catalogue/TaskViewers.h"
-#include "catalogue/TextDecode.h"
+#include "base/TextDecode.h"
 #include "ui/dialogs/CChooseDatabaseDlg.h"
 #include "ui/dialogs/CPromptDlgs.h"
 #include "ui/dialogs/CViewerDlgs.h"

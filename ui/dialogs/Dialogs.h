@@ -2,7 +2,7 @@
 // only wire them and tests can drive them (or replace them) without clicking.
 #pragma once
 
-#include "catalogue/Reporter.h"
+#include "base/Reporter.h"
 #include "run/TaskArguments.h"
 
 class QWidget;

@@ -1,6 +1,6 @@
 #include "ui/logic/CommandRules.h"
 
-#include "app/CommandIds.h"
+#include "ui/logic/CommandIds.h"
 
 namespace pellix {
 

@@ -2,7 +2,7 @@
 // so that the algorithm runs (and is tested) without a widget.
 #pragma once
 
-#include "catalogue/Reporter.h"
+#include "base/Reporter.h"
 
 #include <optional>
 #include <string>

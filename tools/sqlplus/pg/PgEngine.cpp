@@ -1,5 +1,6 @@
 #include "tools/sqlplus/pg/PgEngine.h"
 
+#include "base/Strings.h"
 #include "tools/sqlplus/pg/PgErrors.h"
 
 #include <libpq-fe.h>
@@ -45,20 +46,6 @@ enum : Oid {
 
 constexpr int kDefaultConnectTimeout = 5;
 constexpr const char* kSavepoint = "pellix_statement";
-
-std::string upper(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string lower(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // Fractional-second digits of a time type's modifier (6 when unspecified).
 int fractionDigits(int typmod)
@@ -147,7 +134,7 @@ std::string firstWord(const std::string& sql)
     std::size_t e = i;
     while (e < sql.size() && std::isalpha(static_cast<unsigned char>(sql[e])))
         ++e;
-    return upper(sql.substr(i, e - i));
+    return toUpper(sql.substr(i, e - i));
 }
 
 bool isTransactionControl(const std::string& word)
@@ -180,7 +167,7 @@ std::string doneMessage(const std::string& tag)
     auto object = [&](std::size_t from) {
         std::string s;
         for (std::size_t k = from; k < words.size(); ++k)
-            s += (s.empty() ? "" : " ") + lower(words[k]);
+            s += (s.empty() ? "" : " ") + toLower(words[k]);
         if (!s.empty())
             s[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
         return s;
@@ -338,7 +325,7 @@ public:
         return r;
     }
 
-    std::string userName() const override { return upper(PQuser(m_conn)); }
+    std::string userName() const override { return toUpper(PQuser(m_conn)); }
 
     void commit() override
     {
@@ -535,11 +522,11 @@ ConnectFailure classifyRejection(PGconn* conn)
 
 bool isLocalHost(const std::string& hostIn)
 {
-    const std::string host = lower(hostIn);
+    const std::string host = toLower(hostIn);
     if (host.empty() || host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0 || host[0] == '/')
         return true;
     char name[HOST_NAME_MAX + 1] = {};
-    if (gethostname(name, sizeof name - 1) == 0 && host == lower(name))
+    if (gethostname(name, sizeof name - 1) == 0 && host == toLower(name))
         return true;
     return false;
 }

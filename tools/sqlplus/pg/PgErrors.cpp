@@ -1,5 +1,7 @@
 #include "tools/sqlplus/pg/PgErrors.h"
 
+#include "base/Strings.h"
+
 #include <cctype>
 
 namespace pellix::sqlplus::pg {
@@ -46,14 +48,6 @@ constexpr Mapping kExact[] = {
     {"57P01", "ORA-01089", "immediate shutdown or close in progress - no operations are permitted"},
 };
 
-std::string upper(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
 // The first double-quoted name of a server message ("column \"x\" ...").
 std::string quotedName(std::string_view message)
 {
@@ -81,7 +75,7 @@ EngineError mapServerError(std::string_view sqlstate, std::string_view primary)
                 name = std::string(primary.substr(sp + 1, paren - sp - 1));
         }
         if (!name.empty())
-            return {"ORA-00904", "\"" + upper(name) + "\": invalid identifier", -1};
+            return {"ORA-00904", "\"" + toUpper(name) + "\": invalid identifier", -1};
         return {"ORA-00904", "invalid identifier", -1};
     }
     // A foreign key seen from the parent side is Oracle's "child record found".

@@ -1,0 +1,156 @@
+// The widget-free rules of the window: command enabling and pane switching.
+#include "ui/logic/CommandIds.h"
+#include "ui/logic/CommandRules.h"
+#include "ui/logic/CommandTable.h"
+#include "ui/logic/FindLogic.h"
+
+#include <QTest>
+
+using namespace pellix;
+
+namespace {
+
+struct Panes final : PaneQueries {
+    bool task = false, all = false, sel = false, empty = false;
+    QStringList asked;
+    bool IsTaskSelected() override { asked << "task"; return task; }
+    bool IsAllSelected() override { asked << "all"; return all; }
+    bool HasSelection() override { asked << "sel"; return sel; }
+    bool IsTextEmpty() override { asked << "empty"; return empty; }
+};
+
+const int kRuled[] = {ID_REFRESH,  ID_CHOOSE_DATABASE,   ID_RESULT_COPY, ID_HELP_CONTENT,    ID_TASK_SQL,
+                      ID_RESULT_SELECT_ALL, ID_RESULT_FIND, ID_RESULT_FIND_NEXT, ID_TASK_DESCRIPTION};
+
+} // namespace
+
+class TestGuiLogic : public QObject {
+    Q_OBJECT
+private slots:
+    void enableRules_data()
+    {
+        QTest::addColumn<bool>("task");
+        QTest::addColumn<bool>("all");
+        QTest::addColumn<bool>("sel");
+        QTest::addColumn<bool>("empty");
+        QTest::addColumn<QString>("disabled"); // ids that end disabled
+        QTest::newRow("nothing, empty text") << false << true << false << true
+                                             << "ID_REFRESH ID_RESULT_COPY ID_RESULT_FIND ID_RESULT_FIND_NEXT "
+                                                "ID_RESULT_SELECT_ALL ID_TASK_DESCRIPTION ID_TASK_SQL";
+        QTest::newRow("task, empty text") << true << true << false << true
+                                          << "ID_RESULT_COPY ID_RESULT_FIND ID_RESULT_FIND_NEXT ID_RESULT_SELECT_ALL";
+        QTest::newRow("task, caret in text") << true << false << false << false << "ID_RESULT_COPY";
+        QTest::newRow("folder, part selected") << false << false << true << false << "ID_REFRESH ID_TASK_DESCRIPTION ID_TASK_SQL";
+        QTest::newRow("task, all selected") << true << true << true << false << "ID_RESULT_SELECT_ALL";
+    }
+    void enableRules()
+    {
+        QFETCH(bool, task);
+        QFETCH(bool, all);
+        QFETCH(bool, sel);
+        QFETCH(bool, empty);
+        QFETCH(QString, disabled);
+        Panes p;
+        p.task = task, p.all = all, p.sel = sel, p.empty = empty;
+        QStringList got;
+        for (int id : kRuled)
+            if (!IsCommandEnabled(id, p))
+                got << QString::fromStdString(commandName(id));
+        got.sort();
+        QCOMPARE(got.join(' '), disabled);
+    }
+
+    void rulesAskOnlyWhatTheyNeed()
+    {
+        Panes p;
+        QVERIFY(IsCommandEnabled(ID_CHOOSE_DATABASE, p));
+        QVERIFY(IsCommandEnabled(ID_HELP_CONTENT, p));
+        QVERIFY(p.asked.isEmpty());
+        p.task = true;
+        IsCommandEnabled(ID_TASK_SQL, p);
+        QCOMPARE(p.asked, QStringList{"task"});
+    }
+
+    void updateRuleSet()
+    {
+        for (int id : kRuled)
+            QVERIFY(HasUpdateRule(id));
+        for (int id : {ID_SWITCH_PANE, ID_APP_EXIT, ID_APP_ABOUT, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR})
+            QVERIFY(!HasUpdateRule(id));
+    }
+
+    // The command table is the one place of each key: what the frame
+    // handles and what the menus show come from it.
+    void keys_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("F1") << "F1" << "ID_TASK_DESCRIPTION";
+        QTest::newRow("F3") << "F3" << "ID_RESULT_FIND_NEXT";
+        QTest::newRow("F4") << "F4" << "ID_TASK_SQL";
+        QTest::newRow("F5") << "F5" << "ID_REFRESH";
+        QTest::newRow("F6") << "F6" << "ID_CHOOSE_DATABASE";
+        QTest::newRow("Ctrl+A") << "Ctrl+A" << "ID_RESULT_SELECT_ALL";
+        QTest::newRow("Ctrl+C") << "Ctrl+C" << "ID_RESULT_COPY";
+        QTest::newRow("Ctrl+F") << "Ctrl+F" << "ID_RESULT_FIND";
+        QTest::newRow("Tab") << "Tab" << "ID_SWITCH_PANE";
+        QTest::newRow("Backtab") << "Backtab" << "ID_SWITCH_PANE";
+        QTest::newRow("Shift+Backtab") << "Shift+Backtab" << "ID_SWITCH_PANE";
+        QTest::newRow("Shift+Tab") << "Shift+Tab" << "0";
+        QTest::newRow("Alt+F4 belongs to the window system") << "Alt+F4" << "0";
+        QTest::newRow("Shift+F5") << "Shift+F5" << "0";
+        QTest::newRow("A") << "A" << "0";
+    }
+    void keys()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, command);
+        QCOMPARE(QString::fromStdString(commandName(commandForKey(key.toStdString()))), command);
+    }
+
+    void menuTextsShowTheFirstKey()
+    {
+        QCOMPARE(commandText(*commandDef(ID_CHOOSE_DATABASE), false), std::string("&Choose a database ...\tF6"));
+        QCOMPARE(commandText(*commandDef(ID_RESULT_FIND), true), std::string("&Find\tCtrl+F"));
+        QCOMPARE(commandText(*commandDef(ID_APP_EXIT), false), std::string("&Exit\tAlt+F4"));
+        QCOMPARE(commandText(*commandDef(ID_SWITCH_PANE), false), std::string());
+        QCOMPARE(commandText(*commandDef(ID_APP_ABOUT), true), std::string("&About Pellix ..."));
+    }
+
+    void switchPane()
+    {
+        QCOMPARE(SwitchPaneTarget(FocusPane::Tree), FocusPane::Result);
+        QCOMPARE(SwitchPaneTarget(FocusPane::Result), FocusPane::Tree);
+        QCOMPARE(SwitchPaneTarget(FocusPane::Other), FocusPane::Tree);
+    }
+
+    void isAllSelected_data()
+    {
+        QTest::addColumn<long>("start");
+        QTest::addColumn<long>("end");
+        QTest::addColumn<long>("length");
+        QTest::addColumn<bool>("all");
+        QTest::newRow("empty text") << 0L << 0L << 0L << true;
+        QTest::newRow("caret in 10") << 0L << 0L << 10L << false;
+        QTest::newRow("9 of 10, first left out") << 1L << 10L << 10L << true;
+        QTest::newRow("9 of 10, last left out") << 0L << 9L << 10L << true;
+        QTest::newRow("8 of 10") << 1L << 9L << 10L << false;
+        QTest::newRow("caret in 1") << 0L << 0L << 1L << true;
+    }
+    void isAllSelected()
+    {
+        QFETCH(long, start);
+        QFETCH(long, end);
+        QFETCH(long, length);
+        QFETCH(bool, all);
+        QCOMPARE(IsAllSelected(TextRange{start, end}, length), all);
+    }
+
+    void notFoundMessage()
+    {
+        QCOMPARE(QString::fromStdString(NotFoundMessage("abc")), QStringLiteral("The string \"abc\" cannot be found"));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestGuiLogic)
+#include "test_gui_logic.moc"

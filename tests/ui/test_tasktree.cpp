@@ -1,0 +1,316 @@
+// The task tree on its real widget, with real runs through pellix-cmd and a
+// scripted SQL*Plus stand-in.
+#include "support/GuiTestSupport.h"
+#include "ui/CPDoc.h"
+#include "base/Reporter.h"
+#include "run/TaskRun.h"
+#include "ui/CPEditVw.h"
+#include "ui/CPTreeVw.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <memory>
+
+using namespace pellix;
+using pellix::ui::CPEditVw;
+using pellix::ui::CPTreeVw;
+
+namespace {
+
+// Each run prints its number, so a test sees how many runs there were.
+const QByteArray kCountingClient = "n=$(cat count 2>/dev/null || echo 0); n=$((n+1)); echo $n > count; "
+                                   "echo \"run $n\"\n";
+
+struct TreeFixture {
+    testsupport::ScratchDir dir;
+    guitest::OwnSession own;
+    CPDoc doc;
+    QStatusBar bar;
+    CPEditVw pane;
+    CPTreeVw tree{own.session()};
+    guitest::FakeTaskDialogs dialogs;
+    RecordingReporter reporter;
+
+    explicit TreeFixture(const QByteArray& client = kCountingClient)
+    {
+        guitest::writeFakeClient(dir.file("fakeplus"), client);
+        dir.write("task.sql", "select 1 from dual;\n");
+        own.environment.sqlPlusProgram = "fakeplus";
+        ConnectionSettings& conn = own.connection;
+        conn.databaseAlias = "DEMO";
+        conn.userName = "SYSTEM";
+        conn.password = "secret";
+        conn.clientVersionIndex = 0;
+        pane.OnInitialUpdate();
+        tree.setResultView(&pane);
+        tree.setMessageBar(&bar);
+        tree.setTaskDialogs(&dialogs);
+        tree.setReporter(&reporter);
+    }
+    void init() { tree.OnInitialUpdate(doc); }
+    TaskCatalogue& cat() { return *own.catalogue; }
+    QTreeWidgetItem* item(int folder, int child = -1)
+    {
+        QTreeWidgetItem* f = tree.topLevelItem(folder);
+        return child < 0 ? f : f->child(child);
+    }
+};
+
+// What the window system delivers for a double-click: press, release,
+// press, double-click, release.
+void doubleClick(QWidget* w, QPoint pos)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, pos);
+    QTest::mousePress(w, Qt::LeftButton, {}, pos);
+    QTest::mouseDClick(w, Qt::LeftButton, {}, pos);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, pos);
+}
+
+} // namespace
+
+class TestTaskTree : public QObject {
+    Q_OBJECT
+private slots:
+    void folders_data()
+    {
+        QTest::addColumn<QStringList>("categories");
+        QTest::addColumn<QString>("folders"); // "text:task,task;..."
+        QTest::newRow("A B A C B") << QStringList{"A", "B", "A", "C", "B"} << "A:0,2;B:1,4;C:3";
+        QTest::newRow("case counts") << QStringList{"Users", "users"} << "Users:0;users:1";
+        QTest::newRow("trailing blank counts") << QStringList{"Users", "Users "} << "Users:0;Users :1";
+        QTest::newRow("empty category") << QStringList{"", "X", ""} << ":0,2;X:1";
+        QTest::newRow("no tasks") << QStringList{} << "";
+    }
+    void folders()
+    {
+        QFETCH(QStringList, categories);
+        QFETCH(QString, folders);
+        TreeFixture f;
+        for (int i = 0; i < categories.size(); ++i)
+            guitest::addTask(f.cat(), categories[i].toStdString(), "Task " + std::to_string(i));
+        f.init();
+
+        QStringList got;
+        for (int r = 0; r < f.tree.topLevelItemCount(); ++r) {
+            QTreeWidgetItem* folder = f.tree.topLevelItem(r);
+            QCOMPARE(folder->data(0, Qt::UserRole).toInt(), -1);
+            QVERIFY(!folder->icon(0).isNull());
+            QVERIFY(!folder->isExpanded());
+            QStringList tasks;
+            for (int c = 0; c < folder->childCount(); ++c) {
+                QTreeWidgetItem* task = folder->child(c);
+                const int index = task->data(0, Qt::UserRole).toInt();
+                QCOMPARE(task->text(0), QStringLiteral("Task %1").arg(index));
+                QVERIFY(!task->icon(0).isNull());
+                tasks << QString::number(index);
+            }
+            got << folder->text(0) + QLatin1Char(':') + tasks.join(QLatin1Char(','));
+        }
+        QCOMPARE(got.join(QLatin1Char(';')), folders);
+        QVERIFY(f.tree.selectedItems().isEmpty());
+        QVERIFY(!f.tree.IsTaskSelected());
+        QCOMPARE(f.doc.GetTitle(), QStringLiteral("The current database is DEMO (user SYSTEM)"));
+        QVERIFY(f.pane.IsTextEmpty());
+    }
+
+    // More categories than the design's 100 folders, and more tasks in one
+    // category than its 100 per folder: nothing is dropped or misfiled.
+    void beyondTheDesignLimits()
+    {
+        TreeFixture f;
+        for (int i = 0; i < 120; ++i)
+            guitest::addTask(f.cat(), "C" + std::to_string(i), "Task " + std::to_string(i));
+        for (int i = 120; i < 200; ++i)
+            guitest::addTask(f.cat(), "C7", "Task " + std::to_string(i));
+        f.init();
+        QCOMPARE(f.tree.topLevelItemCount(), 120);
+        QCOMPARE(f.item(7)->childCount(), 81);
+        QCOMPARE(f.item(7)->child(80)->data(0, Qt::UserRole).toInt(), 199);
+        QCOMPARE(f.item(119)->child(0)->data(0, Qt::UserRole).toInt(), 119);
+    }
+
+    void selectingRunsOrClears()
+    {
+        TreeFixture f;
+        guitest::addTask(f.cat(), "Storage", "Tablespaces");
+        guitest::addTask(f.cat(), "Storage", "Files");
+        f.init();
+        f.tree.expandAll();
+
+        f.tree.setCurrentItem(f.item(0, 0));
+        QCOMPARE(f.tree.lastRun().stage, RunReport::Stage::Ran);
+        QCOMPARE(f.pane.toPlainText(), QStringLiteral("run 1\n"));
+        QCOMPARE(f.bar.currentMessage(), QStringLiteral(" "));
+        QVERIFY(!QApplication::overrideCursor());
+        QVERIFY(f.tree.IsTaskSelected());
+        QVERIFY(f.reporter.messages.empty());
+
+        // Keyboard: Down moves onto the next task and runs it.
+        f.tree.setFocus();
+        QTest::keyClick(&f.tree, Qt::Key_Down);
+        QCOMPARE(f.tree.selectedItems().value(0), f.item(0, 1));
+        QCOMPARE(f.pane.toPlainText(), QStringLiteral("run 2\n"));
+
+        // A folder clears the pane and runs nothing.
+        f.tree.setCurrentItem(f.item(0));
+        QCOMPARE(f.tree.lastRun().stage, RunReport::Stage::NothingToRun);
+        QVERIFY(f.pane.IsTextEmpty());
+        QVERIFY(!f.tree.IsTaskSelected());
+        QCOMPARE(testsupport::readFile(f.dir.file("count")), QByteArray("2\n"));
+    }
+
+    void doubleClickRunsTheSelectionAgain()
+    {
+        TreeFixture f;
+        guitest::addTask(f.cat(), "Storage", "Tablespaces");
+        f.init();
+        f.tree.expandAll();
+        f.tree.setCurrentItem(f.item(0, 0));
+        QCOMPARE(f.pane.toPlainText(), QStringLiteral("run 1\n"));
+
+        const QPoint onTask = f.tree.visualItemRect(f.item(0, 0)).center();
+        doubleClick(f.tree.viewport(), onTask);
+        QCOMPARE(f.pane.toPlainText(), QStringLiteral("run 2\n"));
+
+        // Only the selection counts: a double-click below the items runs it too.
+        const QPoint below(5, f.tree.viewport()->height() - 3);
+        QVERIFY(!f.tree.itemAt(below));
+        doubleClick(f.tree.viewport(), below);
+        QCOMPARE(f.pane.toPlainText(), QStringLiteral("run 3\n"));
+        QCOMPARE(f.tree.selectedItems().value(0), f.item(0, 0));
+    }
+
+    void doubleClickOnAFolderClearsAndToggles()
+    {
+        TreeFixture f;
+        guitest::addTask(f.cat(), "Storage", "Tablespaces");
+        f.init();
+        f.pane.setResultText(QStringLiteral("old"));
+        const QPoint onFolder = f.tree.visualItemRect(f.item(0)).center();
+        doubleClick(f.tree.viewport(), onFolder);
+        QVERIFY(f.pane.IsTextEmpty());
+        QVERIFY(f.item(0)->isExpanded());
+        doubleClick(f.tree.viewport(), onFolder);
+        QVERIFY(!f.item(0)->isExpanded());
+    }
+
+    void rightClickKeepsTheSelection()
+    {
+        TreeFixture f;
+        guitest::addTask(f.cat(), "Storage", "Tablespaces");
+        guitest::addTask(f.cat(), "Storage", "Files");
+        f.init();
+        f.tree.expandAll();
+        f.tree.setCurrentItem(f.item(0, 0));
+        QMenu menu;
+        QAction* refresh = menu.addAction(QStringLiteral("&Refresh\tF5"));
+        f.tree.setActionsMenu(&menu);
+
+        const QPoint other = f.tree.visualItemRect(f.item(0, 1)).center();
+        QTest::mouseClick(f.tree.viewport(), Qt::RightButton, {}, other);
+        QCOMPARE(f.tree.selectedItems().value(0), f.item(0, 0));
+
+        bool shown = false;
+        QTimer::singleShot(0, &menu, [&] {
+            shown = menu.isVisible();
+            menu.close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, other, f.tree.viewport()->mapToGlobal(other));
+        QApplication::sendEvent(f.tree.viewport(), &event);
+        QVERIFY(shown);
+        QVERIFY(refresh);
+        QCOMPARE(f.tree.selectedItems().value(0), f.item(0, 0));
+        QCOMPARE(f.pane.toPlainText(), QStringLiteral("run 1\n"));
+    }
+
+    // During a run the window takes no input; Esc cancels the run.
+    void escCancelsARunAndOtherInputIsDropped()
+    {
+        TreeFixture f("sleep 30\n");
+        guitest::addTask(f.cat(), "Storage", "Slow");
+        guitest::addTask(f.cat(), "Storage", "Other");
+        f.init();
+        f.tree.expandAll();
+        f.tree.setFocus();
+        QString statusDuringRun;
+        bool cursorDuringRun = false;
+        QTimer::singleShot(0, &f.tree, [&] {
+            statusDuringRun = f.bar.currentMessage();
+            cursorDuringRun = QApplication::overrideCursor() != nullptr;
+            QTest::keyClick(&f.tree, Qt::Key_Down); // dropped
+            QTest::mouseClick(f.tree.viewport(), Qt::LeftButton, {},
+                              f.tree.visualItemRect(f.item(0, 1)).center()); // dropped
+            QTest::keyClick(&f.tree, Qt::Key_Escape);
+        });
+        f.tree.setCurrentItem(f.item(0, 0));
+        QCOMPARE(f.tree.lastRun().stage, RunReport::Stage::Cancelled);
+        QCOMPARE(f.pane.toPlainText(), QString::fromLatin1(kCancelledRunText));
+        QCOMPARE(statusDuringRun, QStringLiteral("Waiting the response of the database DEMO ..."));
+        QVERIFY(cursorDuringRun);
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(f.bar.currentMessage(), QStringLiteral(" "));
+        QCOMPARE(f.tree.selectedItems().value(0), f.item(0, 0));
+        QVERIFY(!f.tree.isRunning());
+
+        // Input is taken again once the run is over.
+        f.dialogs.chosen.reset();
+        QTest::keyClick(&f.tree, Qt::Key_Up);
+        QCOMPARE(f.tree.selectedItems().value(0), f.item(0));
+    }
+
+    void chooseDatabase()
+    {
+        TreeFixture f;
+        guitest::addTask(f.cat(), "Storage", "Tablespaces");
+        f.init();
+        f.tree.expandAll();
+        f.tree.setCurrentItem(f.item(0, 0));
+        QVERIFY(!f.pane.IsTextEmpty());
+
+        // Cancel changes nothing.
+        f.tree.ChooseDatabase();
+        QCOMPARE(f.dialogs.calls, QStringList{"choose"});
+        QVERIFY(f.tree.IsTaskSelected());
+        QVERIFY(!f.pane.IsTextEmpty());
+
+        ConnectionSettings chosen;
+        chosen.databaseAlias = "PROD";
+        chosen.userName = "SCOTT";
+        chosen.password = "tiger";
+        chosen.clientVersionIndex = 1;
+        f.dialogs.chosen = chosen;
+        f.tree.ChooseDatabase();
+        QCOMPARE(f.doc.GetTitle(), QStringLiteral("The current database is PROD (user SYSTEM)"));
+        QCOMPARE(f.own.connection.userName, std::string("SCOTT"));
+        QVERIFY(f.tree.selectedItems().isEmpty());
+        QCOMPARE(f.tree.lastRun().stage, RunReport::Stage::NothingToRun);
+        QVERIFY(f.pane.IsTextEmpty());
+        QVERIFY(f.item(0)->isExpanded());
+    }
+
+    void viewersActOnTheSelectedTask()
+    {
+        TreeFixture f;
+        guitest::addTask(f.cat(), "Storage", "Tablespaces");
+        f.init();
+        f.tree.ShowTaskDescription();
+        f.tree.ShowTaskSql();
+        QVERIFY(f.dialogs.calls.isEmpty());
+        f.tree.setCurrentItem(f.item(0));
+        f.tree.ShowTaskSql();
+        QVERIFY(f.dialogs.calls.isEmpty());
+        f.tree.expandAll();
+        f.tree.setCurrentItem(f.item(0, 0));
+        f.own.connection.clientVersionIndex = 1;
+        f.tree.ShowTaskDescription();
+        f.tree.ShowTaskSql();
+        QCOMPARE(f.dialogs.calls, (QStringList{"description|Tablespaces", "sql|Tablespaces|1"}));
+    }
+};
+
+QTEST_MAIN(TestTaskTree)
+#include "test_tasktree.moc"

@@ -1,0 +1,88 @@
+#include "ui/logic/CommandTable.h"
+
+#include "ui/logic/CommandIds.h"
+
+namespace pellix {
+
+namespace {
+
+// Blanks around "\n" are part of the strings: the prompts of
+// ID_CHOOSE_DATABASE and ID_HELP_CONTENT end in a blank and their tooltips
+// begin with one.
+const CommandDef kCommands[] = {
+    {ID_CHOOSE_DATABASE, "ID_CHOOSE_DATABASE", "&Choose a database ...", nullptr, "F6",
+     "Choose a database \n Choose a database", "choose-database", false},
+    {ID_REFRESH, "ID_REFRESH", "&Refresh", "&Refresh", "F5", "Refresh the result\nRefresh the result", "refresh",
+     false},
+    {ID_TASK_SQL, "ID_TASK_SQL", "SQL for the task", "&SQL for the task", "F4",
+     "Show associated SQL\nShow associated SQL", "sql", false},
+    {ID_TASK_DESCRIPTION, "ID_TASK_DESCRIPTION", "Description for the task", "&Description for the task", "F1",
+     "Show the description for the task\nShow the description for the task", "description", false},
+    {ID_RESULT_FIND, "ID_RESULT_FIND", "&Find ...", "&Find", "Ctrl+F", "Find a word\nFind a word", "find", false},
+    {ID_RESULT_FIND_NEXT, "ID_RESULT_FIND_NEXT", "Find &Next", "Find next", "F3",
+     "Find the next word\nFind the next word", nullptr, false},
+    {ID_RESULT_SELECT_ALL, "ID_RESULT_SELECT_ALL", "Select all", "&Select all", "Ctrl+A",
+     "Select all text\nSelect all text", nullptr, false},
+    {ID_RESULT_COPY, "ID_RESULT_COPY", "&Copy", "&Copy", "Ctrl+C", "Copy the selected text\nCopy the selected text",
+     "copy", false},
+    {ID_HELP_CONTENT, "ID_HELP_CONTENT", "&Content", nullptr, nullptr, "User guide \n User guide", nullptr, false},
+    // In no menu: Tab, and Shift+Tab however the window system spells it.
+    {ID_SWITCH_PANE, "ID_SWITCH_PANE", "", nullptr, "Tab;Backtab;Shift+Backtab", "", nullptr, false},
+    {ID_APP_EXIT, "ID_APP_EXIT", "&Exit", nullptr, "Alt+F4", "Quit the application\nExit", nullptr, true},
+    {ID_VIEW_TOOLBAR, "ID_VIEW_TOOLBAR", "&Toolbar", nullptr, nullptr, "Show or hide the toolbar\nToggle ToolBar",
+     nullptr, false},
+    {ID_VIEW_STATUS_BAR, "ID_VIEW_STATUS_BAR", "&Status Bar", nullptr, nullptr,
+     "Show or hide the status bar\nToggle StatusBar", nullptr, false},
+    {ID_APP_ABOUT, "ID_APP_ABOUT", "&About Pellix ...", nullptr, nullptr,
+     "Display program information, version number and copyright\nAbout", nullptr, false},
+};
+
+std::string_view firstKey(const char* keys)
+{
+    const std::string_view all(keys);
+    return all.substr(0, all.find(';'));
+}
+
+} // namespace
+
+std::span<const CommandDef> commandTable() { return kCommands; }
+
+const CommandDef* commandDef(int id)
+{
+    for (const CommandDef& c : kCommands)
+        if (c.id == id)
+            return &c;
+    return nullptr;
+}
+
+std::string commandName(int id)
+{
+    const CommandDef* c = commandDef(id);
+    return c ? c->name : std::to_string(id);
+}
+
+std::string commandText(const CommandDef& c, bool popup)
+{
+    std::string text = popup && c.popupText ? c.popupText : c.menuText;
+    if (c.keys && *c.menuText)
+        text.append("\t").append(firstKey(c.keys));
+    return text;
+}
+
+int commandForKey(std::string_view portableKey)
+{
+    for (const CommandDef& c : kCommands) {
+        if (!c.keys || c.systemKey)
+            continue;
+        std::string_view rest(c.keys);
+        while (!rest.empty()) {
+            const std::size_t semi = rest.find(';');
+            if (rest.substr(0, semi) == portableKey)
+                return c.id;
+            rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
+        }
+    }
+    return 0;
+}
+
+} // namespace pellix
