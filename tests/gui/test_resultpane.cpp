@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QFontInfo>
 #include <QLineEdit>
-#include <QTextCursor>
 #include <QTimer>
 
 using namespace pellix;
@@ -18,19 +17,13 @@ using pellix::ui::CPEditVw;
 
 namespace {
 
-QString selectionOf(const QPlainTextEdit& e)
+QString selectionOf(const CPEditVw& e)
 {
-    const QTextCursor c = e.textCursor();
-    return QStringLiteral("%1-%2").arg(c.selectionStart()).arg(c.selectionEnd());
+    const TextRange r = e.selectionRange();
+    return QStringLiteral("%1-%2").arg(r.start).arg(r.end);
 }
 
-void selectRange(QPlainTextEdit& e, int start, int end)
-{
-    QTextCursor c(e.document());
-    c.setPosition(start);
-    c.setPosition(end, QTextCursor::KeepAnchor);
-    e.setTextCursor(c);
-}
+void selectRange(CPEditVw& e, int start, int end) { e.setSelection(start, end); }
 
 } // namespace
 
@@ -40,10 +33,10 @@ private slots:
     void initialUpdate()
     {
         CPEditVw pane;
-        pane.setPlainText("left over");
+        pane.setResultText("left over");
         pane.OnInitialUpdate();
         QVERIFY(pane.isReadOnly());
-        QCOMPARE(pane.lineWrapMode(), QPlainTextEdit::NoWrap);
+        QVERIFY(!pane.wrapsLines());
         QVERIFY(pane.IsTextEmpty());
         const QFontInfo info(pane.font());
         QVERIFY2(info.fixedPitch(), qPrintable(info.family()));
@@ -215,7 +208,7 @@ private slots:
         pane.setResultBytes(bytes.toStdString());
         QCOMPARE(pane.toPlainText(), shown);
         QCOMPARE(pane.shownText(), shown);
-        QCOMPARE(pane.document()->characterCount() - 1, shown.size());
+        QCOMPARE(pane.characterCount(), shown.size());
     }
 
     void selectAllAndCopy()
