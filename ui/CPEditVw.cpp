@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -295,16 +294,11 @@ std::optional<TextRange> CPEditVw::find(std::string_view needle, long from, long
     // so nothing starts another search or edits meanwhile.
     const quint64 generation = m_generation;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QElapsedTimer sinceEvents;
-    sinceEvents.start();
     while (!search.step(kSliceBytes)) {
-        if (sinceEvents.elapsed() >= 40) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            sinceEvents.restart();
-            if (generation != m_generation) {
-                m_searchAbandoned = true;
-                break;
-            }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (generation != m_generation) {
+            m_searchAbandoned = true;
+            break;
         }
     }
     QApplication::restoreOverrideCursor();
