@@ -433,6 +433,12 @@ double CPEditVw::caretX(long pos) const
     return tl.isValid() ? tl.cursorToX(int(column)) : 0;
 }
 
+QPoint CPEditVw::pointOf(long pos) const
+{
+    const long line = m_text->lineOf(pos);
+    return QPoint(textX() + int(std::lround(caretX(pos))), int(line - firstVisibleLine()) * m_lineHeight);
+}
+
 void CPEditVw::ensureCaretVisible()
 {
     ensureLineVisible(m_text->lineOf(m_caret));

@@ -79,6 +79,9 @@ public:
     // Scrolls so that a line is on the screen.
     void ensureLineVisible(long line);
     long firstVisibleLine() const;
+    // Where the character at `pos` begins on the viewport, at the top of its
+    // line.
+    QPoint pointOf(long pos) const;
 
 signals:
     void textChanged();

@@ -153,6 +153,10 @@ private slots:
         QTest::newRow("Kelvin sign folds to k") << QByteArray("mar\xe2\x84\xaa ok") << "mark" << false << 0 << -1;
         QTest::newRow("long s folds to s") << QByteArray("ca\xc5\xbf" "e") << "case" << false << 0 << -1;
         QTest::newRow("Kelvin sign with case") << QByteArray("mar\xe2\x84\xaa mark") << "mark" << true << 0 << -1;
+        QTest::newRow("one long line") << QByteArray(5000, 'x') + "NeedlE" + QByteArray(300, 'y') << "needle" << false
+                                       << 0 << -1;
+        QTest::newRow("Kelvin sign amid a long line")
+            << QByteArray(50, 'a') + "mar\xe2\x84\xaa" + QByteArray(50, 'a') << "mark" << false << 0 << -1;
         QTest::newRow("NUL in the text") << QByteArray("a\0needle", 8) << "NEEDLE" << false << 0 << -1;
         QByteArray big;
         for (int i = 0; i < 3000; ++i)

@@ -226,10 +226,27 @@ ResultSearch::ResultSearch(const ResultText& text, std::string needle, long from
     }
 }
 
-bool ResultSearch::searchBytes(std::size_t b0, std::size_t b1)
+bool ResultSearch::searchBytes(std::size_t b0, std::size_t b1, std::size_t limit)
 {
+    // The window runs on past `b1` by the string's length less one, so a
+    // match that starts in this slice and ends in the next is found here.
+    const std::size_t stop = std::min(limit, b1 + m_needle.size() - 1);
     const char* hay = m_text.bytes().data() + b0;
-    std::size_t n = b1 - b0;
+    const std::size_t n = stop - b0;
+    if (m_foldTraps) {
+        // A Kelvin sign is three bytes where a k is one: the shown text is
+        // searched with room for that.
+        const std::size_t wide = charStartAtOrBefore(std::min(limit, b1 + 3 * m_needle.size()));
+        const std::string_view window = std::string_view(m_text.bytes()).substr(b0, wide - b0);
+        if (window.find("\xE2\x84\xAA") != std::string_view::npos || window.find("\xC5\xBF") != std::string_view::npos) {
+            if (!searchShown(m_text.posOfByte(b0), m_text.posOfByte(wide)))
+                return false;
+            if (m_result->start < m_text.posOfByte(b1))
+                return true;
+            m_result.reset(); // the next slice finds it
+            return false;
+        }
+    }
     if (!m_matchCase) {
         m_scratch.resize(n);
         lowerAscii(hay, n, m_scratch.data());
@@ -239,43 +256,63 @@ bool ResultSearch::searchBytes(std::size_t b0, std::size_t b1)
     if (!at)
         return false;
     const std::size_t off = b0 + std::size_t(static_cast<const char*>(at) - hay);
+    if (off >= b1)
+        return false; // the next slice finds it
     m_result = TextRange{m_text.posOfByte(off), m_text.posOfByte(off + m_needle.size())};
     return true;
+}
+
+bool ResultSearch::searchShown(long from, long to)
+{
+    if (!m_fallback)
+        return false;
+    if (std::optional<TextRange> r = m_fallback(m_text.displayText(from, to))) {
+        m_result = TextRange{from + r->start, from + r->end};
+        return true;
+    }
+    return false;
+}
+
+// The nearest character start at or before `byte`.
+std::size_t ResultSearch::charStartAtOrBefore(std::size_t byte) const
+{
+    const std::string_view bytes = m_text.bytes();
+    for (std::size_t k = 1; k <= 3 && k <= byte; ++k)
+        if (DisplayCharBytes(bytes, byte - k) > k)
+            return byte - k;
+    return byte;
 }
 
 bool ResultSearch::step(std::size_t budget)
 {
     if (m_done)
         return true;
-    // Each slice ends at a line start (or at `to`), so that a string without
-    // a line end never straddles two slices. A string holding one is
-    // searched in a single slice.
-    long end = m_to;
-    if (m_bytewise || m_needle.find_first_of("\r\n") == std::string::npos) {
-        const std::size_t target = m_text.byteOf(m_pos) + std::max<std::size_t>(budget, 1);
-        if (target < m_text.byteOf(m_to)) {
-            const long line = m_text.lineOf(m_text.posOfByte(target));
-            if (line + 1 < m_text.lineCount())
-                end = std::min(m_to, m_text.lineStart(line + 1));
-        }
-    }
     const std::size_t b0 = m_text.byteOf(m_pos);
-    const std::size_t b1 = m_text.byteOf(end);
-    bool bytewise = m_bytewise;
-    if (bytewise && m_foldTraps) {
-        const std::string_view slice = std::string_view(m_text.bytes()).substr(b0, b1 - b0);
-        if (slice.find("\xE2\x84\xAA") != std::string_view::npos || slice.find("\xC5\xBF") != std::string_view::npos)
-            bytewise = false;
-    }
-    if (bytewise) {
-        if (searchBytes(b0, b1))
-            m_done = true;
-    } else if (m_fallback) {
-        if (std::optional<TextRange> r = m_fallback(m_text.displayText(m_pos, end))) {
-            m_result = TextRange{m_pos + r->start, m_pos + r->end};
-            m_done = true;
+    const std::size_t bTo = m_text.byteOf(m_to);
+    budget = std::max<std::size_t>(budget, 1);
+    long end = m_to;
+    std::size_t b1 = bTo;
+    if (bTo - b0 > budget) {
+        if (m_bytewise) {
+            // Bytes are searched with an overlap, so a slice may end anywhere
+            // between two characters.
+            const std::size_t cut = charStartAtOrBefore(b0 + budget);
+            end = m_text.posOfByte(cut);
+            if (end <= m_pos) // the cut fell inside a CR LF
+                end = m_pos + 1;
+            b1 = m_text.byteOf(end);
+        } else if (m_needle.find_first_of("\r\n") == std::string::npos) {
+            // The shown text is searched a whole line at a time, so that a
+            // string without a line end never straddles two slices.
+            const long line = m_text.lineOf(m_text.posOfByte(charStartAtOrBefore(b0 + budget)));
+            if (line + 1 < m_text.lineCount() && m_text.lineStart(line + 1) < m_to) {
+                end = m_text.lineStart(line + 1);
+                b1 = m_text.byteOf(end);
+            }
         }
     }
+    if (m_bytewise ? searchBytes(b0, b1, bTo) : searchShown(m_pos, end))
+        m_done = true;
     m_pos = end;
     if (m_pos >= m_to)
         m_done = true;

@@ -94,7 +94,9 @@ public:
     std::optional<TextRange> result() const { return m_result; }
 
 private:
-    bool searchBytes(std::size_t b0, std::size_t b1);
+    bool searchBytes(std::size_t b0, std::size_t b1, std::size_t limit);
+    bool searchShown(long from, long to);
+    std::size_t charStartAtOrBefore(std::size_t byte) const;
 
     const ResultText& m_text;
     std::string m_needle; // lowered when the case does not matter
