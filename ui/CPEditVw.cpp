@@ -80,41 +80,6 @@ struct CPEditVw::LineLayout {
     double x = 0;
 };
 
-void NormalizeLineEnds(std::string& s)
-{
-    std::size_t out = 0;
-    const std::size_t n = s.size();
-    for (std::size_t in = 0; in < n; ++in) {
-        char c = s[in];
-        if (c == '\r') {
-            if (in + 1 < n && s[in + 1] == '\n')
-                continue; // the LF that follows ends the line
-            c = '\n';
-        }
-        s[out++] = c;
-    }
-    s.resize(out);
-}
-
-void NormalizeLineEnds(QString& text)
-{
-    if (!text.contains(QLatin1Char('\r')))
-        return;
-    QChar* data = text.data();
-    const qsizetype n = text.size();
-    qsizetype out = 0;
-    for (qsizetype in = 0; in < n; ++in) {
-        QChar c = data[in];
-        if (c == QLatin1Char('\r')) {
-            if (in + 1 < n && data[in + 1] == QLatin1Char('\n'))
-                continue;
-            c = QLatin1Char('\n');
-        }
-        data[out++] = c;
-    }
-    text.truncate(out);
-}
-
 CPEditVw::CPEditVw(QWidget* parent)
     : QAbstractScrollArea(parent),
       m_text(std::make_shared<const ResultText>()),
@@ -539,6 +504,15 @@ void CPEditVw::keyPressEvent(QKeyEvent* event)
     switch (key) {
     case Qt::Key_Left:
     case Qt::Key_Right:
+        m_goalX = -1;
+        // Without Shift, a selection collapses to the side the arrow points to.
+        if (!shift && !ctrl && HasSelection()) {
+            const TextRange r = selectionRange();
+            moveCaret(key == Qt::Key_Left ? r.start : r.end, false);
+            return;
+        }
+        moveCaret(movedPosition(m_caret, key, ctrl), shift);
+        return;
     case Qt::Key_Home:
     case Qt::Key_End:
         m_goalX = -1;

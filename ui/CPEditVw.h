@@ -143,9 +143,4 @@ private:
     ResultFinder m_finder;
 };
 
-// One line end per position: CR LF and a lone CR become LF, so that
-// positions in the control and in the search copy agree.
-void NormalizeLineEnds(std::string& utf8);
-void NormalizeLineEnds(QString& text);
-
 } // namespace pellix::ui

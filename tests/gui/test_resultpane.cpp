@@ -252,6 +252,8 @@ private slots:
         QTest::newRow("shift+words") << "abc def  ghi" << 0 << QStringList{"S+C+Right", "S+C+Right"} << "0-9";
         QTest::newRow("a surrogate pair is one step") << QStringLiteral("x\U0001F600y") << 1 << QStringList{"Right"}
                                                       << "3-3";
+        QTest::newRow("left collapses a selection to its start") << "abcdef" << 1 << QStringList{"S+Right", "S+Right", "Left"}
+                                                                 << "1-1";
         QTest::newRow("home and end of a line") << "abc\r\ndefg" << 5 << QStringList{"End", "S+Home"} << "4-8";
         QTest::newRow("page down to the last line") << "a\r\nb\r\nc" << 0 << QStringList{"PgDown"} << "4-4";
         QTest::newRow("typing changes nothing") << "abc" << 1 << QStringList{"X", "Backspace", "Delete"} << "1-1";
