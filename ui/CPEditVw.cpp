@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextLayout>
+#include <QTimerEvent>
 
 #include <algorithm>
 #include <climits>
@@ -156,6 +157,7 @@ void CPEditVw::replaceText(std::shared_ptr<const ResultText> text)
     m_anchor = m_caret = 0;
     m_goalX = -1;
     m_dragging = false;
+    m_autoScroll.stop();
     updateScrollBars();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
@@ -567,13 +569,33 @@ void CPEditVw::mouseMoveEvent(QMouseEvent* event)
 {
     if (!m_dragging || !(event->buttons() & Qt::LeftButton))
         return;
-    moveCaret(positionAt(event->position().toPoint()), true);
+    m_dragPoint = event->position().toPoint();
+    moveCaret(positionAt(m_dragPoint), true);
+    // Held above or below the text, the selection goes on growing.
+    if (viewport()->rect().contains(m_dragPoint))
+        m_autoScroll.stop();
+    else
+        m_autoScroll.start(50, this);
+}
+
+void CPEditVw::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_autoScroll.timerId()) {
+        QAbstractScrollArea::timerEvent(event);
+        return;
+    }
+    if (!m_dragging) {
+        m_autoScroll.stop();
+        return;
+    }
+    moveCaret(positionAt(m_dragPoint), true);
 }
 
 void CPEditVw::mouseReleaseEvent(QMouseEvent* event)
 {
     if (m_dragging && event->button() == Qt::LeftButton) {
         m_dragging = false;
+        m_autoScroll.stop();
         offerSelection(true);
     }
 }

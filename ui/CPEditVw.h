@@ -12,6 +12,7 @@
 #include "ui/logic/ResultText.h"
 
 #include <QAbstractScrollArea>
+#include <QBasicTimer>
 
 #include <functional>
 #include <memory>
@@ -100,6 +101,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     TextRange selection() override;
@@ -131,6 +133,8 @@ private:
     long m_caret = 0;
     double m_goalX = -1; // kept while moving up and down
     bool m_dragging = false;
+    QPoint m_dragPoint;       // the pointer while dragging, for scrolling on
+    QBasicTimer m_autoScroll; // while it is held outside the text
     int m_lineHeight = 16;
     int m_charWidth = 8;
     std::function<bool(long)> m_highlighted;

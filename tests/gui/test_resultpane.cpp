@@ -323,6 +323,34 @@ private slots:
         QCOMPARE(selectionOf(pane), QStringLiteral("33-33"));
     }
 
+    // Held below the text, a drag goes on scrolling and selecting.
+    void dragBelowTheTextScrolls()
+    {
+        CPEditVw pane;
+        pane.OnInitialUpdate();
+        pane.resize(400, 200);
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        QString text;
+        for (int i = 0; i < 100; ++i)
+            text += QStringLiteral("line %1\n").arg(i, 3, 10, QLatin1Char('0'));
+        pane.setResultText(text);
+        QWidget* vp = pane.viewport();
+        QTest::mousePress(vp, Qt::LeftButton, {}, QPoint(1, 5));
+        const QPoint below(10, vp->height() + 20);
+        QMouseEvent move(QEvent::MouseMove, QPointF(below), vp->mapToGlobal(QPointF(below)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(vp, &move);
+        const long caret = pane.caretPosition();
+        QTRY_VERIFY(pane.caretPosition() > caret + 8);
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, below);
+        const long stopped = pane.caretPosition();
+        QTest::qWait(120);
+        QCOMPARE(pane.caretPosition(), stopped);
+        QCOMPARE(pane.selectionRange().start, 0L);
+        QVERIFY(pane.firstVisibleLine() > 0);
+    }
+
     void copyAcrossLines()
     {
         CPEditVw pane;
