@@ -231,9 +231,9 @@ void CPMainFrm::OnInitialUpdate(CPDoc& doc)
 
     // The enable rules follow every change of the state they read.
     connect(m_pTreeView, &QTreeWidget::itemSelectionChanged, this, &CPMainFrm::UpdateCommands);
-    connect(m_pResultView, &QPlainTextEdit::textChanged, this, &CPMainFrm::UpdateCommands);
-    connect(m_pResultView, &QPlainTextEdit::selectionChanged, this, &CPMainFrm::UpdateCommands);
-    connect(m_pResultView, &QPlainTextEdit::cursorPositionChanged, this, &CPMainFrm::UpdateCommands);
+    connect(m_pResultView, &ui::CPEditVw::textChanged, this, &CPMainFrm::UpdateCommands);
+    connect(m_pResultView, &ui::CPEditVw::selectionChanged, this, &CPMainFrm::UpdateCommands);
+    connect(m_pResultView, &ui::CPEditVw::cursorPositionChanged, this, &CPMainFrm::UpdateCommands);
     UpdateCommands();
     m_pTreeView->setFocus();
 }

@@ -65,6 +65,14 @@ std::size_t validSequence(std::string_view s, std::size_t i)
 
 } // namespace
 
+std::size_t DisplayCharBytes(std::string_view bytes, std::size_t i)
+{
+    if (static_cast<unsigned char>(bytes[i]) < 0x80)
+        return 1;
+    const std::size_t len = validSequence(bytes, i);
+    return len ? len : 1;
+}
+
 std::string DecodeForDisplay(std::string_view bytes)
 {
     std::string out;

@@ -14,4 +14,8 @@ namespace pellix {
 // Windows itself does.
 std::string DecodeForDisplay(std::string_view bytes);
 
+// How many bytes of `bytes` from `i` (i < size) form the one character shown
+// there by DecodeForDisplay: the length of a valid UTF-8 sequence, else 1.
+std::size_t DisplayCharBytes(std::string_view bytes, std::size_t i);
+
 } // namespace pellix

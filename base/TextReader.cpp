@@ -69,4 +69,19 @@ std::size_t TextReader::readPiece(char* buf, std::size_t size)
     return n;
 }
 
+std::size_t TextReader::readBytes(char* buf, std::size_t size)
+{
+    if (!m_file)
+        return 0;
+    return std::fread(buf, 1, size, m_file);
+}
+
+std::size_t TextReader::sizeHint() const
+{
+    struct stat st {};
+    if (!m_file || ::fstat(::fileno(m_file), &st) != 0 || st.st_size < 0)
+        return 0;
+    return std::size_t(st.st_size);
+}
+
 } // namespace pellix

@@ -29,6 +29,12 @@ public:
     // callers that care use the returned length.
     std::size_t readPiece(char* buf, std::size_t size);
 
+    // The bytes as they are (no line-end translation), for callers that
+    // translate whole blocks themselves; 0 at end of file.
+    std::size_t readBytes(char* buf, std::size_t size);
+    // The size of the file, for reserving room; 0 when unknown.
+    std::size_t sizeHint() const;
+
 private:
     int nextChar();
     std::FILE* m_file = nullptr;

@@ -1,17 +1,21 @@
-// The result pane under a large result: a 200,000-line, 20 MB SQL*Plus
-// output shown, searched and selected in the real widget (offscreen),
-// against reading and filtering the same output file.
+// The result pane under a large result: a SQL*Plus output of about 100
+// bytes a line opened (read, filtered, indexed, first screen painted),
+// searched and selected in the real widget (offscreen), against `wc -l` on
+// the same file.
 //
-//   pellix-bench-gui make FILE       writes the output file
-//   pellix-bench-gui measure FILE N  prints the figures, N runs per side
+//   pellix-bench-gui make FILE LINES         writes the output file
+//   pellix-bench-gui measure FILE LABEL N    prints the figures, N runs per side
 #include "run/OutputFilter.h"
 #include "ui/CPEditVw.h"
 
 #include <QApplication>
-#include <QTextCursor>
-#include <QTextDocument>
+#include <QClipboard>
+#include <QTimer>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,9 +25,10 @@
 #include <string>
 #include <vector>
 
+extern char** environ;
+
 namespace {
 
-constexpr int kLines = 200000;
 constexpr const char* kNeedle = "NEEDLE-NEAR-THE-END";
 
 using Clock = std::chrono::steady_clock;
@@ -37,15 +42,15 @@ double median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-int make(const char* path)
+int make(const char* path, long lines)
 {
     std::ofstream out(path, std::ios::binary);
     out << "Connected.\r\n";
     char line[128];
-    for (int i = 0; i < kLines; ++i) {
+    for (long i = 0; i < lines; ++i) {
         // About 100 bytes a line, in the layout of a SQL*Plus report.
-        const char* tag = i == kLines - 10 ? kNeedle : "ordinary-row-text";
-        std::snprintf(line, sizeof line, "%08d %-22s %-20s %12d.%02d %-28s\r\n", i, "SYSTEM", tag, i * 7 % 100000,
+        const char* tag = i == lines - 10 ? kNeedle : "ordinary-row-text";
+        std::snprintf(line, sizeof line, "%08ld %-22s %-20s %12ld.%02ld %-28s\r\n", i, "SYSTEM", tag, i * 7 % 100000,
                       i % 100, "TABLESPACE_DATA_0001");
         out << line;
     }
@@ -59,98 +64,100 @@ long peakKb()
     return u.ru_maxrss;
 }
 
-void figure(const char* label, const char* a, double ma, const char* b, double mb, int runs, const char* note)
+// `wc -l FILE`, started directly (no shell), its output thrown away.
+bool wcLines(const char* path)
 {
-    std::printf("%s: ratio %.2f (%s %.1f ms vs %s %.1f ms, median of %d runs)%s%s\n", label, mb > 0 ? ma / mb : 0, a,
-                ma, b, mb, runs, *note ? " " : "", note);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    char wc[] = "wc", l[] = "-l";
+    char* argv[] = {wc, l, const_cast<char*>(path), nullptr};
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, "wc", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    return rc == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-int measure(const char* path, int runs)
+int measure(const char* path, const char* label, int runs)
 {
-    std::vector<double> tFilter, tShow, tFind, tDocFind, tSelect;
-    std::string result;
-    for (int i = 0; i < runs; ++i) {
-        const auto t0 = Clock::now();
-        result = pellix::FilterOutputFile(path);
-        tFilter.push_back(ms(t0, Clock::now()));
-    }
-    const long fileBytes = long(result.size());
-
     pellix::ui::CPEditVw pane;
     pane.OnInitialUpdate();
     pane.resize(900, 600);
     pane.show();
     QCoreApplication::processEvents();
-    for (int i = 0; i < runs; ++i) {
-        pane.setResultText(QString());
+
+    std::vector<double> tOpen, tWc;
+    long textBytes = 0;
+    for (int i = 0; i < runs + 1; ++i) {
+        pane.setResultBytes(std::string());
         QCoreApplication::processEvents();
-        const auto t0 = Clock::now();
-        pane.setResultBytes(result);
+        auto t0 = Clock::now();
+        std::string result = pellix::FilterOutputFile(path);
+        textBytes = long(result.size());
+        pane.setResultBytes(std::move(result));
         pane.viewport()->repaint(); // the first screen of it, painted
-        tShow.push_back(ms(t0, Clock::now()));
-    }
-
-    // Where the time of showing goes.
-    {
-        std::vector<double> tDecode, tSet, tPaint;
-        for (int i = 0; i < runs; ++i) {
-            pane.setResultText(QString());
-            QCoreApplication::processEvents();
-            const auto t0 = Clock::now();
-            QString text = QString::fromUtf8(result.data(), qsizetype(result.size()));
-            pellix::ui::NormalizeLineEnds(text);
-            const auto t1 = Clock::now();
-            pane.setResultText(text);
-            const auto t2 = Clock::now();
-            pane.viewport()->repaint();
-            const auto t3 = Clock::now();
-            tDecode.push_back(ms(t0, t1));
-            tSet.push_back(ms(t1, t2));
-            tPaint.push_back(ms(t2, t3));
+        const double open = ms(t0, Clock::now());
+        t0 = Clock::now();
+        if (!wcLines(path)) {
+            std::fprintf(stderr, "wc -l failed\n");
+            return 1;
         }
-        std::printf("gui show phases: decode %.1f ms, set text %.1f ms, first paint %.1f ms (medians)\n",
-                    median(tDecode), median(tSet), median(tPaint));
+        const double wc = ms(t0, Clock::now());
+        if (i > 0) { // the first pair warms the caches
+            tOpen.push_back(open);
+            tWc.push_back(wc);
+        }
     }
+    const double open = median(tOpen), wc = median(tWc);
+    std::printf("gui open %s result: ratio %.2f (open %.1f ms vs wc -l %.1f ms, median of %d runs) (read, filter, "
+                "index, first paint)\n",
+                label, wc > 0 ? open / wc : 0, open, wc, runs);
 
+    // A timer that asks for a repaint at every turn of the event loop shows
+    // that the window keeps painting while a long search runs.
+    int turns = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        ++turns;
+        pane.viewport()->update();
+    });
     pane.finder().m_strFind = kNeedle;
     pane.finder().m_nMatchCase = 0; // the slower, case-insensitive search
+    std::vector<double> tFind;
     for (int i = 0; i < runs; ++i) {
-        pane.setTextCursor(QTextCursor(pane.document()));
+        pane.setSelection(0, 0);
+        QCoreApplication::processEvents();
+        ticker.start(0);
         const auto t0 = Clock::now();
         pane.FindNext();
         pane.viewport()->repaint();
         tFind.push_back(ms(t0, Clock::now()));
-        if (pane.textCursor().selectedText() != QLatin1String(kNeedle)) {
+        ticker.stop();
+        if (pane.selectedText() != QLatin1String(kNeedle)) {
             std::fprintf(stderr, "the search did not find the string\n");
             return 1;
         }
     }
-    // The alternative the pane does not use: the document's own search.
+    std::printf("gui find near the end of %s: %.0f ms (case-insensitive, median of %d runs; %.1f event-loop turns "
+                "with a repaint per search)\n",
+                label, median(tFind), runs, double(turns) / runs);
+
+    std::vector<double> tSelect;
     for (int i = 0; i < runs; ++i) {
-        const auto t0 = Clock::now();
-        const QTextCursor c = pane.document()->find(QString::fromLatin1(kNeedle), 0);
-        tDocFind.push_back(ms(t0, Clock::now()));
-        if (c.isNull())
-            return 1;
-    }
-    for (int i = 0; i < runs; ++i) {
-        pane.setTextCursor(QTextCursor(pane.document()));
+        pane.setSelection(0, 0);
         const auto t0 = Clock::now();
         pane.SelectAll();
+        pane.CopySelection();
         pane.viewport()->repaint();
         tSelect.push_back(ms(t0, Clock::now()));
     }
+    std::printf("gui select all and copy %s: %.1f ms (median of %d runs; decoded when pasted)\n", label,
+                median(tSelect), runs);
+    QApplication::clipboard()->clear();
 
-    const double filter = median(tFilter);
-    figure("gui show 20 MB result", "show", median(tShow), "read+filter", filter, runs,
-           "(decode, set the text, first paint)");
-    figure("gui find near the end", "find-next", median(tFind), "read+filter", filter, runs,
-           "(case-insensitive search of a QString copy, select, scroll, paint)");
-    figure("gui find alternative", "QTextDocument::find", median(tDocFind), "find-next", median(tFind), runs,
-           "(why the pane searches a QString copy)");
-    figure("gui select all", "select-all", median(tSelect), "read+filter", filter, runs, "");
-    std::printf("gui peak memory: %.0f MB for a %.0f MB result (%.1f x the text)\n", peakKb() / 1024.0,
-                fileBytes / 1048576.0, peakKb() * 1024.0 / double(fileBytes));
+    std::printf("gui peak memory: %.0f MB for a %.0f MB result (%.2f x the text)\n", peakKb() / 1024.0,
+                textBytes / 1048576.0, peakKb() * 1024.0 / double(textBytes));
     return 0;
 }
 
@@ -158,14 +165,14 @@ int measure(const char* path, int runs)
 
 int main(int argc, char** argv)
 {
-    if (argc >= 3 && std::string(argv[1]) == "make")
-        return make(argv[2]);
-    if (argc >= 4 && std::string(argv[1]) == "measure") {
+    if (argc >= 4 && std::string(argv[1]) == "make")
+        return make(argv[2], std::atol(argv[3]));
+    if (argc >= 5 && std::string(argv[1]) == "measure") {
         if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication app(argc, argv);
-        return measure(argv[2], std::max(1, std::atoi(argv[3])));
+        return measure(argv[2], argv[3], std::max(1, std::atoi(argv[4])));
     }
-    std::fprintf(stderr, "usage: pellix-bench-gui make FILE | measure FILE RUNS\n");
+    std::fprintf(stderr, "usage: pellix-bench-gui make FILE LINES | measure FILE LABEL RUNS\n");
     return 2;
 }

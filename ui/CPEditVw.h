@@ -1,20 +1,29 @@
 // The result pane: read-only, unwrapped, fixed-pitch text of the last run,
 // with Find, Find next, Copy and Select all. Its text only ever changes by
 // whole replacement.
+//
+// The text is kept once, as the bytes of the run with an index of line
+// starts (ResultText); only the lines on the screen are decoded, laid out
+// and painted, so a result of hundreds of megabytes opens at the speed of
+// reading it.
 #pragma once
 
 #include "ui/logic/FindLogic.h"
+#include "ui/logic/ResultText.h"
 
-#include <QPlainTextEdit>
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 class QMenu;
+class QTextLayout;
 
 namespace pellix::ui {
 
-class CPEditVw : public QPlainTextEdit, private TextSearchTarget {
+class CPEditVw : public QAbstractScrollArea, private TextSearchTarget {
     Q_OBJECT
 public:
     explicit CPEditVw(QWidget* parent = nullptr);
@@ -25,8 +34,8 @@ public:
 
     // Replaces the whole text: bytes as the run produces them (CR LF line
     // ends), decoded for display; or text that is already decoded.
-    void setResultBytes(std::string_view bytes);
-    void setResultText(QString text);
+    void setResultBytes(std::string bytes);
+    void setResultText(const QString& text);
 
     void SelectAll();
     void CopySelection();
@@ -45,26 +54,97 @@ public:
     void setReporter(Reporter* reporter);
 
     ResultFinder& finder() { return m_finder; }
-    // The shown text as the search sees it (one character per position).
-    const QString& shownText() const { return m_text; }
+
+    // The text as given (the bytes of the run, CR LF line ends), and its
+    // index.
+    const std::string& resultBytes() const { return m_text->bytes(); }
+    const ResultText& resultText() const { return *m_text; }
+    // The shown text as the search sees it (one character per position);
+    // decodes the whole text, so meant for small texts and tests.
+    QString shownText() const;
+    QString toPlainText() const { return shownText(); }
+
+    // Positions as the search counts them; the anchor stays where the
+    // selection began and the caret moves.
+    long characterCount() const { return m_text->length(); }
+    TextRange selectionRange() const;
+    void setSelection(long anchor, long caret);
+    QString selectedText() const;
+    long caretPosition() const { return m_caret; }
+    bool isReadOnly() const { return true; }
+    bool wrapsLines() const { return false; }
+
+    // Whole lines drawn on a background of their own (error lines): the
+    // predicate is asked for each line painted.
+    void setLineHighlight(std::function<bool(long line)> highlighted, const QColor& background);
+    // Scrolls so that a line is on the screen.
+    void ensureLineVisible(long line);
+    long firstVisibleLine() const;
+    // Where the character at `pos` begins on the viewport, at the top of its
+    // line.
+    QPoint pointOf(long pos) const;
+
+signals:
+    void textChanged();
+    void selectionChanged();
+    void cursorPositionChanged();
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     TextRange selection() override;
     long textLength() override;
     std::optional<TextRange> find(std::string_view needle, long from, long to, bool matchCase) override;
     void select(TextRange range) override;
+    bool searchAbandoned() override { return m_searchAbandoned; }
 
-    QString m_text;
+    // A line, or for a very long line the stretch around the visible
+    // columns, laid out: `column` is the line column of its first character
+    // and `x` where that column starts.
+    struct LineLayout;
+    std::unique_ptr<LineLayout> layoutLine(long line) const;
+    QString lineText(long line) const;
+    int visibleLines() const;
+    int textX() const;
+    long positionAt(const QPoint& point) const;
+    double caretX(long pos) const;
+    long movedPosition(long pos, int key, bool word) const;
+    void moveCaret(long pos, bool keepAnchor);
+    void changeSelection(long anchor, long caret);
+    void ensureCaretVisible();
+    void updateScrollBars();
+    void replaceText(std::shared_ptr<const ResultText> text);
+    void offerSelection(bool primary);
+
+    std::shared_ptr<const ResultText> m_text;
+    long m_anchor = 0;
+    long m_caret = 0;
+    double m_goalX = -1; // kept while moving up and down
+    bool m_dragging = false;
+    QPoint m_dragPoint;       // the pointer while dragging, for scrolling on
+    QBasicTimer m_autoScroll; // while it is held outside the text
+    int m_lineHeight = 16;
+    int m_charWidth = 8;
+    std::function<bool(long)> m_highlighted;
+    QColor m_highlightBackground;
+    quint64 m_generation = 0;
+    bool m_searchAbandoned = false;
+
     QMenu* m_actionsMenu = nullptr;
     std::unique_ptr<FindDialogRunner> m_ownFindDialog;
     ResultFinder m_finder;
 };
-
-// One line end per position: CR LF and a lone CR become LF (base/LineEnds.h),
-// so that positions in the control and in the search copy agree.
-void NormalizeLineEnds(QString& text);
 
 } // namespace pellix::ui

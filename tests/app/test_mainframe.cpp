@@ -33,13 +33,7 @@ QStringList menuTexts(QMenu* menu)
     return texts;
 }
 
-void selectRange(QPlainTextEdit* e, int start, int end)
-{
-    QTextCursor c(e->document());
-    c.setPosition(start);
-    c.setPosition(end, QTextCursor::KeepAnchor);
-    e->setTextCursor(c);
-}
+void selectRange(pellix::ui::CPEditVw* e, int start, int end) { e->setSelection(start, end); }
 
 const int kRuled[] = {ID_REFRESH, ID_TASK_SQL, ID_TASK_DESCRIPTION, ID_RESULT_FIND, ID_RESULT_FIND_NEXT,
                       ID_RESULT_SELECT_ALL, ID_RESULT_COPY, ID_CHOOSE_DATABASE, ID_HELP_CONTENT};
@@ -379,7 +373,7 @@ private slots:
         QCOMPARE(int(m.reporter.messages.size()), messages);
         QVERIFY(m.pane()->hasFocus());
         if (answers.first() == QLatin1String("DEMO|0")) {
-            QCOMPARE(m.pane()->textCursor().selectedText(), QStringLiteral("DEMO"));
+            QCOMPARE(m.pane()->selectedText(), QStringLiteral("DEMO"));
             m.tree()->setFocus();
             QTest::keyClick(m.tree(), Qt::Key_F3); // next match, no dialog
             QCOMPARE(m.find.presets.size(), 1);

@@ -58,6 +58,14 @@ void TestOutputFilter::filter_data()
     QTest::newRow("CR LF split at the piece boundary")
         << QByteArray(198, 'z') + "\r\nA\n" << QByteArray(198, 'z') + "\r\nA\r\n";
     QTest::newRow("NUL bytes kept") << QByteArray("A\0B\n", 4) << QByteArray("A\0B\r\n", 5);
+    // After the first kept line the rest is read in blocks of 1 MiB; these
+    // put a line end on either side of a block boundary.
+    const QByteArray fill((1 << 20) - 1, 'f');
+    QTest::newRow("CR LF split at a block boundary") << "A\n" + fill + "\r\nB\n" << "A\r\n" + fill + "\r\nB\r\n";
+    QTest::newRow("LF alone at a block start") << "A\n" + fill + "f\nB" << "A\r\n" + fill + "f\r\nB";
+    QTest::newRow("lone CR at a block end") << "A\n" + fill + "\rB\n" << "A\r\n" + fill + "\rB\r\n";
+    QTest::newRow("Connected. after the first line is text")
+        << QByteArray("A\nConnected.\n\n") << QByteArray("A\r\nConnected.\r\n\r\n");
 }
 
 void TestOutputFilter::filter()

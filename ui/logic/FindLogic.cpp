@@ -42,8 +42,10 @@ void ResultFinder::SearchText()
     // The wrapped range ends at the old selection end, so a selected
     // occurrence takes part in the search and is found again.
     std::optional<TextRange> match = m_target->find(m_strFind, sel.end, length, matchCase);
-    if (!match)
+    if (!match && !m_target->searchAbandoned())
         match = m_target->find(m_strFind, 0, sel.end, matchCase);
+    if (m_target->searchAbandoned())
+        return;
     if (match) {
         m_target->select(*match);
         return;

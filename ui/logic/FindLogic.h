@@ -26,6 +26,9 @@ public:
     // The first match of `needle` (UTF-8) lying wholly within [from, to], or nullopt.
     virtual std::optional<TextRange> find(std::string_view needle, long from, long to, bool matchCase) = 0;
     virtual void select(TextRange range) = 0;
+    // True when the last find gave up because the text was replaced while
+    // it ran; the search then ends quietly.
+    virtual bool searchAbandoned() { return false; }
 };
 
 // The two fields of the Find dialog.
