@@ -25,14 +25,7 @@ inline int addTask(pellix::TaskCatalogue& cat, const std::string& promptName, co
                    const std::string& sql7 = "task7.sql", const std::string& category = "Cat",
                    const std::string& label = "Task")
 {
-    pellix::TaskRecord& t = cat.tasks[cat.taskCount];
-    setField(t.category, category);
-    setField(t.label, label);
-    setField(t.sqlFile7, sql7);
-    setField(t.sqlFile8, sql8);
-    setField(t.promptName, promptName);
-    setField(t.description, "");
-    return cat.taskCount++;
+    return testsupport::appendTask(cat, {category, label, sql7, sql8, promptName, ""});
 }
 
 inline void addPrompt(pellix::TaskCatalogue& cat, const std::string& name, const std::string& kind,

@@ -36,14 +36,7 @@ inline int addTask(pellix::TaskCatalogue& cat, const std::string& category, cons
                    const std::string& sql = "task.sql", const std::string& prompt = "*NONE",
                    const std::string& description = "")
 {
-    pellix::TaskRecord& t = cat.tasks[cat.taskCount];
-    setField(t.category, category);
-    setField(t.label, label);
-    setField(t.sqlFile7, sql);
-    setField(t.sqlFile8, sql);
-    setField(t.promptName, prompt);
-    setField(t.description, description);
-    return cat.taskCount++;
+    return testsupport::appendTask(cat, {category, label, sql, sql, prompt, description});
 }
 
 // The Find dialog of a test: answers "text|matchCase", or "!" for Cancel.

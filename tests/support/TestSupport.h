@@ -1,6 +1,8 @@
 // Small helpers shared by the tests: scratch folders, files, environment.
 #pragma once
 
+#include "catalogue/TaskCatalogue.h"
+
 #include <QByteArray>
 #include <QProcessEnvironment>
 #include <QString>
@@ -18,6 +20,24 @@ void setField(char (&field)[N], const std::string& value)
 {
     std::memset(field, 0, N);
     std::strncpy(field, value.c_str(), N - 1);
+}
+
+// The fields of a catalogue task a test sets.
+struct TaskFields {
+    std::string category, label, sqlFile7, sqlFile8, promptName, description;
+};
+
+// Appends a task to `cat`; returns its index.
+inline int appendTask(pellix::TaskCatalogue& cat, const TaskFields& f)
+{
+    pellix::TaskRecord& t = cat.tasks[cat.taskCount];
+    setField(t.category, f.category);
+    setField(t.label, f.label);
+    setField(t.sqlFile7, f.sqlFile7);
+    setField(t.sqlFile8, f.sqlFile8);
+    setField(t.promptName, f.promptName);
+    setField(t.description, f.description);
+    return cat.taskCount++;
 }
 
 // Writes bytes exactly as given (no line-end translation).
