@@ -4,7 +4,9 @@
 #include "catalogue/Reporter.h"
 #include "catalogue/Startup.h"
 #include "catalogue/TaskCatalogue.h"
+#include "run/RunSignals.h"
 #include "run/TaskArguments.h"
+#include "run/VisibleText.h"
 #include "run/TaskRun.h"
 
 #include <cerrno>
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
 #ifndef PELLIX_VERSION
@@ -59,41 +62,6 @@ constexpr const char* kUsage = "usage: pellix [--list | --run INDEX [options] | 
                                "\n"
                                "Exit codes: 0 result printed, 1 the database cannot be reached, 2 bad\n"
                                "usage or argument, 3 start-up failed, 4 the run failed, 130 cancelled.\n";
-
-volatile std::sig_atomic_t g_interrupted = 0;
-
-extern "C" void onInterrupt(int)
-{
-    g_interrupted = 1;
-}
-
-// Ctrl+C ends the wait instead of the program, so the child is always
-// terminated and the password files deleted.
-class InterruptGuard
-{
-public:
-    InterruptGuard()
-    {
-        g_interrupted = 0;
-        struct sigaction sa {
-        };
-        sa.sa_handler = onInterrupt;
-        sigemptyset(&sa.sa_mask);
-        ::sigaction(SIGINT, &sa, &m_oldInt);
-        ::sigaction(SIGTERM, &sa, &m_oldTerm);
-    }
-    ~InterruptGuard()
-    {
-        ::sigaction(SIGINT, &m_oldInt, nullptr);
-        ::sigaction(SIGTERM, &m_oldTerm, nullptr);
-    }
-
-private:
-    struct sigaction m_oldInt {
-    };
-    struct sigaction m_oldTerm {
-    };
-};
 
 void usageError(const std::string& text)
 {
@@ -270,11 +238,14 @@ public:
     void setStatusText(const std::string&) override {}
     void beginWaitCursor() override {}
     void endWaitCursor() override {}
-    void setResultText(const std::string& text) override { result = text; }
+    // The result is printed from the run's report: no second copy of a large one.
+    void setResultText(const std::string&) override {}
     Reporter& reporter() override { return m_reporter; }
-    bool waitTick() override { return g_interrupted != 0; }
+    // Ctrl+C and every other terminating signal end the wait instead of the
+    // program, so the child is always terminated and the password files deleted.
+    bool waitTick() override { return TerminationGuard::caught() != 0; }
+    void showNotice(const std::string& text) override { std::fprintf(stderr, "pellix: %s\n", text.c_str()); }
 
-    std::string result;
     int messages() const { return m_reporter.count; }
 
 private:
@@ -283,16 +254,32 @@ private:
     CountingReporter m_reporter;
 };
 
+// The result without its CR before LF, written in blocks so that a result
+// near the output cap needs no second copy. On a terminal its control
+// characters are shown, not obeyed (escape sequences in table data must not
+// drive the terminal); pipes and files get the bytes as they are.
 void printResult(const std::string& text)
 {
+    const bool terminal = ::isatty(STDOUT_FILENO) == 1;
+    constexpr std::size_t kBlock = 64 * 1024;
     std::string out;
-    out.reserve(text.size() + 1);
+    out.reserve(kBlock + 1);
+    auto flush = [&] {
+        const std::string shown = terminal ? VisibleControls(out) : std::string();
+        const std::string& bytes = terminal ? shown : out;
+        std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+        out.clear();
+    };
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
             continue;
         out.push_back(text[i]);
+        // A full block ends before a byte that starts a character, so none is cut in two.
+        if (out.size() >= kBlock &&
+            (i + 1 >= text.size() || (static_cast<unsigned char>(text[i + 1]) & 0xC0) != 0x80))
+            flush();
     }
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    flush();
     std::fflush(stdout);
 }
 
@@ -359,7 +346,7 @@ int runTask(const Options& o)
     TaskArguments args;
     RunReport report;
     {
-        InterruptGuard guard;
+        TerminationGuard guard;
         report = RunSelectedTask(host, cat, conn, clientEnvironment(), args);
     }
 

@@ -1,4 +1,5 @@
 #include "app/Headless.h"
+#include "run/ChildProcess.h"
 
 #include <cstdio>
 #include <dlfcn.h>
@@ -53,6 +54,8 @@ int runWindow(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // The password lives in this process and in the clients it starts.
+    pellix::ProtectProcessSecrets();
     if (auto rc = pellix::RunHeadlessIfRequested(argc, argv))
         return *rc;
     return runWindow(argc, argv);

@@ -29,8 +29,9 @@ namespace {
 const QByteArray kPassword = "s3cret-pw";
 
 // The in-process run: the real core and the real pellix-cmd, a test host,
-// and a client script found in the current directory.
+// and a client script in the current directory, put on PATH.
 struct Fixture {
+    testsupport::ScopedEnv clientPath{"PATH", testsupport::pathWith(QDir::currentPath())};
     std::unique_ptr<TaskCatalogue> cat = newCatalogue();
     ConnectionSettings conn;
     ClientEnvironment env;

@@ -27,6 +27,7 @@ const QByteArray kCountingClient = "n=$(cat count 2>/dev/null || echo 0); n=$((n
 
 struct TreeFixture {
     testsupport::ScratchDir dir;
+    testsupport::ScopedEnv clientPath{"PATH", testsupport::pathWith(dir.path())};
     CPDoc doc;
     QStatusBar bar;
     CPEditVw pane;
