@@ -58,7 +58,8 @@ constexpr const char* kUsage = "usage: pellix [--list | --run INDEX [options] | 
                                "\n"
                                "The password is taken from PELLIX_PASSWORD when set, else the initial\n"
                                "password (PELLIX_INITIAL_PASSWORD, default \"tulipan\"); never from the\n"
-                               "command line. Ctrl+C cancels a running task.\n"
+                               "command line. Ctrl+C (or SIGTERM, SIGHUP, SIGQUIT) cancels a running task.\n"
+                               "At most PELLIX_MAX_OUTPUT bytes of a result are kept (default 256M).\n"
                                "\n"
                                "Exit codes: 0 result printed, 1 the database cannot be reached, 2 bad\n"
                                "usage or argument, 3 start-up failed, 4 the run failed, 130 cancelled.\n";

@@ -13,7 +13,9 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <csignal>
 #include <memory>
+#include <unistd.h>
 
 using namespace pellix;
 using pellix::ui::CPEditVw;
@@ -263,6 +265,45 @@ private slots:
         f.dialogs.chosen.reset();
         QTest::keyClick(&f.tree, Qt::Key_Up);
         QCOMPARE(f.tree.selectedItems().value(0), f.item(0));
+    }
+
+    // A terminating signal mid-run cancels the run as Esc does; then the
+    // signal takes its course (here a recording handler stands in for the
+    // default end of the process).
+    void terminatingSignalCancelsTheRunFirst_data()
+    {
+        QTest::addColumn<int>("sig");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void terminatingSignalCancelsTheRunFirst()
+    {
+        QFETCH(int, sig);
+        TreeFixture f("echo $$ > client.pid\nexec sleep 30\n");
+        guitest::addTask("Storage", "Slow");
+        f.init();
+        f.tree.expandAll();
+        static volatile std::sig_atomic_t received = 0;
+        received = 0;
+        struct sigaction record {}, old {};
+        record.sa_handler = [](int s) { received = s; };
+        sigemptyset(&record.sa_mask);
+        ::sigaction(sig, &record, &old);
+        bool filesDuringRun = false;
+        QTimer::singleShot(0, &f.tree, [&] {
+            QTRY_VERIFY(QFile::exists("client.pid"));
+            filesDuringRun = QFile::exists("__PELX.bat");
+            ::kill(::getpid(), sig);
+        });
+        f.tree.setCurrentItem(f.item(0, 0));
+        const std::sig_atomic_t got = received;
+        ::sigaction(sig, &old, nullptr);
+        QVERIFY(filesDuringRun);
+        QCOMPARE(f.tree.lastRun().stage, RunReport::Stage::Cancelled);
+        QCOMPARE(int(got), sig);
+        QVERIFY(!QFile::exists("__PELX.bat") && !QFile::exists("__PELX.sql"));
+        const pid_t client = pid_t(QByteArray(testsupport::readFile("client.pid")).trimmed().toInt());
+        QVERIFY(client > 0 && ::kill(client, 0) != 0);
     }
 
     void chooseDatabase()
