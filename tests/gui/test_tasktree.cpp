@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <memory>
 #include <unistd.h>
 
@@ -304,6 +305,32 @@ private slots:
         QVERIFY(!QFile::exists("__PELX.bat") && !QFile::exists("__PELX.sql"));
         const pid_t client = pid_t(QByteArray(testsupport::readFile("client.pid")).trimmed().toInt());
         QVERIFY(client > 0 && ::kill(client, 0) != 0);
+    }
+
+    // In a folder other accounts can write, the run goes through a private
+    // folder and the status bar says why, once.
+    void sharedFolderNoticeOnce()
+    {
+        TreeFixture f;
+        guitest::addTask("Storage", "Tablespaces");
+        f.init();
+        f.tree.expandAll();
+        QVERIFY(QDir().mkpath(f.dir.file("runtime")));
+        QFile::setPermissions(f.dir.file("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", f.dir.file("runtime").toStdString());
+        QVERIFY(::chmod(QFile::encodeName(f.dir.path()).constData(), 0777) == 0);
+        f.tree.setCurrentItem(f.item(0, 0));
+        QCOMPARE(f.pane.toPlainText(), QStringLiteral("run 1\n"));
+        QCOMPARE(f.bar.currentMessage(),
+                 QString::fromStdString(PrivateFolderNotice("writable by every account")));
+        QVERIFY(!QFile::exists("__PELX.txt"));
+        f.tree.setCurrentItem(nullptr);
+        f.tree.setCurrentItem(f.item(0, 0));
+        // Each run has a fresh private folder: the client's count starts anew.
+        QCOMPARE(f.pane.toPlainText(), QStringLiteral("run 1\n"));
+        QCOMPARE(f.bar.currentMessage(), QStringLiteral(" "));
+        QVERIFY(QDir(f.dir.file("runtime")).isEmpty());
+        QVERIFY(::chmod(QFile::encodeName(f.dir.path()).constData(), 0700) == 0);
     }
 
     void chooseDatabase()
