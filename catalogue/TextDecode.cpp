@@ -65,6 +65,11 @@ std::size_t validSequence(std::string_view s, std::size_t i)
 
 } // namespace
 
+std::size_t ValidUtf8Length(std::string_view bytes, std::size_t i)
+{
+    return i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80 ? 1 : validSequence(bytes, i);
+}
+
 std::string DecodeForDisplay(std::string_view bytes)
 {
     std::string out;

@@ -14,4 +14,8 @@ namespace pellix {
 // Windows itself does.
 std::string DecodeForDisplay(std::string_view bytes);
 
+// Length of the well-formed UTF-8 sequence that starts at `i` (1 to 4), or
+// 0 when the bytes there are not one.
+std::size_t ValidUtf8Length(std::string_view bytes, std::size_t i);
+
 } // namespace pellix

@@ -3,6 +3,7 @@
 // user, and checks that nothing of a run is left behind.
 #pragma once
 
+#include "run/RunTestSupport.h"
 #include "support/RunFiles.h"
 #include "support/TestSupport.h"
 
@@ -77,6 +78,39 @@ struct Installation {
         env.insert("PATH", root + "/home/bin:" + env.value("PATH"));
         env.remove("TNS_ADMIN");
         return env;
+    }
+};
+
+inline const QByteArray kPassword = "s3cret-pw";
+
+// The in-process run: the real core and the real pellix-cmd, a test host,
+// and a client script in the current directory, put on PATH.
+struct Fixture {
+    testsupport::ScopedEnv clientPath{"PATH", testsupport::pathWith(QDir::currentPath())};
+    std::unique_ptr<pellix::TaskCatalogue> cat = runtest::newCatalogue();
+    pellix::ConnectionSettings conn;
+    pellix::ClientEnvironment env;
+    pellix::TaskArguments args;
+    runtest::FakeHost host;
+    pellix::RunOptions options;
+
+    explicit Fixture(const QByteArray& client = "printf 'Connected.\\nDATA\\n'\n")
+    {
+        conn.databaseAlias = "DEMO";
+        conn.userName = "SYSTEM";
+        conn.password = kPassword.toStdString();
+        env.sqlPlusProgram = "fakeplus";
+        host.selection = runtest::addTask(*cat, "*NONE", "task.sql");
+        options.interpreter = testsupport::builtProgram("pellix-cmd").toStdString();
+        testsupport::writeFile("task.sql", "select 1 from dual;\r\n");
+        setClient(client);
+    }
+    void setClient(const QByteArray& body) { writeExecutable("fakeplus", "#!/bin/sh\n" + body); }
+    pellix::RunReport run()
+    {
+        host = runtest::FakeHost{};
+        host.selection = 0;
+        return pellix::RunSelectedTask(host, *cat, conn, env, args, options);
     }
 };
 

@@ -26,39 +26,6 @@ using testsupport::ScratchDir;
 
 namespace {
 
-const QByteArray kPassword = "s3cret-pw";
-
-// The in-process run: the real core and the real pellix-cmd, a test host,
-// and a client script in the current directory, put on PATH.
-struct Fixture {
-    testsupport::ScopedEnv clientPath{"PATH", testsupport::pathWith(QDir::currentPath())};
-    std::unique_ptr<TaskCatalogue> cat = newCatalogue();
-    ConnectionSettings conn;
-    ClientEnvironment env;
-    TaskArguments args;
-    FakeHost host;
-    RunOptions options;
-
-    explicit Fixture(const QByteArray& client = "printf 'Connected.\\nDATA\\n'\n")
-    {
-        conn.databaseAlias = "DEMO";
-        conn.userName = "SYSTEM";
-        conn.password = kPassword.toStdString();
-        env.sqlPlusProgram = "fakeplus";
-        host.selection = addTask(*cat, "*NONE", "task.sql");
-        options.interpreter = testsupport::builtProgram("pellix-cmd").toStdString();
-        testsupport::writeFile("task.sql", "select 1 from dual;\r\n");
-        setClient(client);
-    }
-    void setClient(const QByteArray& body) { writeExecutable("fakeplus", "#!/bin/sh\n" + body); }
-    RunReport run()
-    {
-        host = FakeHost{};
-        host.selection = 0;
-        return RunSelectedTask(host, *cat, conn, env, args, options);
-    }
-};
-
 void makeFifo(const char* name) { QVERIFY(::mkfifo(name, 0600) == 0); }
 
 bool isRoot() { return ::geteuid() == 0; }

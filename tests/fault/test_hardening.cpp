@@ -28,8 +28,6 @@ using testsupport::ScratchDir;
 
 namespace {
 
-const QByteArray kPassword = "s3cret-pw";
-
 bool isRoot() { return ::geteuid() == 0; }
 
 int fileMode(const QString& path)
@@ -37,35 +35,6 @@ int fileMode(const QString& path)
     struct stat st {};
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
-
-// The in-process run with the real pellix-cmd; the client is on PATH.
-struct Fixture {
-    testsupport::ScopedEnv clientPath{"PATH", testsupport::pathWith(QDir::currentPath())};
-    std::unique_ptr<TaskCatalogue> cat = newCatalogue();
-    ConnectionSettings conn;
-    ClientEnvironment env;
-    TaskArguments args;
-    FakeHost host;
-    RunOptions options;
-
-    explicit Fixture(const QByteArray& client)
-    {
-        conn.databaseAlias = "DEMO";
-        conn.userName = "SYSTEM";
-        conn.password = kPassword.toStdString();
-        env.sqlPlusProgram = "fakeplus";
-        addTask(*cat, "*NONE", "task.sql");
-        options.interpreter = testsupport::builtProgram("pellix-cmd").toStdString();
-        testsupport::writeFile("task.sql", "select 1 from dual;\r\n");
-        writeExecutable("fakeplus", "#!/bin/sh\n" + client);
-    }
-    RunReport run()
-    {
-        host = FakeHost{};
-        host.selection = 0;
-        return RunSelectedTask(host, *cat, conn, env, args, options);
-    }
-};
 
 // Waits until a client has written its process id to `file`.
 void waitForPidFile(const QString& file)
