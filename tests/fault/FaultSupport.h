@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <csignal>
 #include <functional>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -113,6 +114,30 @@ struct Fixture {
         return pellix::RunSelectedTask(host, *cat, conn, env, args, options);
     }
 };
+
+inline bool isRoot() { return ::geteuid() == 0; }
+
+// Drops to an unprivileged user in the child before exec (for root only).
+inline void becomeNobody()
+{
+    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+        ::_exit(97);
+}
+
+// Copies of pellix and pellix-cmd in `root`/app that another user may run,
+// with `root` reachable by that user. Returns the copy of pellix, or empty.
+inline QString programsForNobody(const QString& root)
+{
+    QDir().mkpath(root + "/app");
+    for (const char* name : {"pellix", "pellix-cmd"})
+        if (!QFile::copy(testsupport::builtProgram(name), root + "/app/" + name))
+            return {};
+    const auto shared = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther |
+                        QFile::ReadGroup | QFile::ExeGroup;
+    for (const QString& f : {root + "/app", root + "/app/pellix", root + "/app/pellix-cmd", root})
+        QFile::setPermissions(f, shared);
+    return root + "/app/pellix";
+}
 
 struct ProgramRun {
     bool finished = false;

@@ -28,8 +28,6 @@ using testsupport::ScratchDir;
 
 namespace {
 
-bool isRoot() { return ::geteuid() == 0; }
-
 int fileMode(const QString& path)
 {
     struct stat st {};
@@ -107,6 +105,7 @@ private slots:
     void plantedLinks();
     void privateFolderRemovedAfterCancel();
     void passwordNotInChildEnvironment();
+    void pellixIsNotDumpable();
     void substitutionCharacterInLogin_data();
     void substitutionCharacterInLogin();
     void terminatingSignalsCancelTheRun_data();
@@ -262,6 +261,26 @@ void TestHardening::passwordNotInChildEnvironment()
     QVERIFY(r.finished);
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out, QByteArray("CLEAN\ncore 0\n"));
+}
+
+void TestHardening::pellixIsNotDumpable()
+{
+    if (!isRoot())
+        QSKIP("needs root to run Pellix as another user");
+    ScratchDir dir;
+    // The kernel shows the files under a non-dumpable process's /proc entry as root's:
+    // the client, run as nobody, looks at its grandparent, Pellix.
+    Installation inst(dir.path(), "pp=$(awk '{print $4}' /proc/$PPID/stat)\nprintf 'Connected.\\n'\n"
+                                  "stat -c %u /proc/$pp/environ\n");
+    const QString pellix = programsForNobody(dir.path());
+    QVERIFY(!pellix.isEmpty());
+    QVERIFY(::chown(QFile::encodeName(inst.workDir).constData(), 65534, 65534) == 0);
+    const ProgramRun r = runProgram(pellix, {"--run", "0"}, inst.workDir, inst.environment(), becomeNobody);
+    if (r.exitCode == 97)
+        QSKIP("the test cannot change to an unprivileged user here");
+    QVERIFY(r.finished);
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QByteArray("0\n"));
 }
 
 void TestHardening::substitutionCharacterInLogin_data()
