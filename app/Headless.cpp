@@ -6,8 +6,8 @@
 #include "catalogue/TaskCatalogue.h"
 #include "run/RunSignals.h"
 #include "run/TaskArguments.h"
-#include "run/VisibleText.h"
 #include "run/TaskRun.h"
+#include "run/VisibleText.h"
 
 #include <cerrno>
 #include <csignal>
@@ -276,8 +276,7 @@ void printResult(const std::string& text)
             continue;
         out.push_back(text[i]);
         // A full block ends before a byte that starts a character, so none is cut in two.
-        if (out.size() >= kBlock &&
-            (i + 1 >= text.size() || (static_cast<unsigned char>(text[i + 1]) & 0xC0) != 0x80))
+        if (out.size() >= kBlock && (i + 1 >= text.size() || (static_cast<unsigned char>(text[i + 1]) & 0xC0) != 0x80))
             flush();
     }
     flush();

@@ -127,9 +127,10 @@ std::vector<pid_t> adoptedDescendants(const std::string& mark)
             continue;
         if (isLeader(pid_t(pid)))
             continue;
-        const std::string environ_ = readSmallFile(base + "/environ");
+        const std::string env = readSmallFile(base + "/environ");
         const std::string needle = mark + '\0';
-        if ((state == 'Z' && pgrp != long(::getpgrp())) || environ_.starts_with(needle) || environ_.find('\0' + needle) != std::string::npos)
+        if ((state == 'Z' && pgrp != long(::getpgrp())) || env.starts_with(needle) ||
+            env.find('\0' + needle) != std::string::npos)
             found.push_back(pid_t(pid));
     }
     ::closedir(proc);

@@ -81,8 +81,8 @@ std::string ComposeRunScript(const RunScriptValues& v)
     line("echo  Waiting the response of the database " + alias + " ... > _pflag.txt");
     // An external login ("/" first) writes neither user nor password.
     const bool external = isExternalLogin(v.userName);
-    const std::string login = external ? "/@" + alias
-                                       : EscapeBatchValue(v.userName) + "/" + EscapeBatchValue(v.password) + "@" + alias;
+    const std::string login =
+        external ? "/@" + alias : EscapeBatchValue(v.userName) + "/" + EscapeBatchValue(v.password) + "@" + alias;
     // SQL*Plus would substitute "&..." in the CONNECT line: the login fails
     // and part of the password lands in the result. Only such a login gets
     // substitution switched off around it; every other script is unchanged.

@@ -14,8 +14,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
-#include <new>
 #include <mutex>
+#include <new>
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -255,12 +255,11 @@ RunReport RunSelectedTask(RunHost& host, const TaskCatalogue& cat, const Connect
         }
     }
     if (err) {
-        host.reporter().showMessage(host.messageOwner(), kCaptionError,
-                                    std::string("The task cannot be run: the file ") + failedFile +
-                                        " cannot be written in the " +
-                                        (folder->isPrivate() ? "private folder " + folder->directory()
-                                                             : std::string("current directory")) +
-                                        " (" + errorText(err) + ")");
+        host.reporter().showMessage(
+            host.messageOwner(), kCaptionError,
+            std::string("The task cannot be run: the file ") + failedFile + " cannot be written in the " +
+                (folder->isPrivate() ? "private folder " + folder->directory() : std::string("current directory")) +
+                " (" + errorText(err) + ")");
         return clearPane(RunReport::Stage::ScriptNotWritten);
     }
 

@@ -176,19 +176,17 @@ void TestPellixCmd::redirectionIntoForeignFileRefused_data()
     QTest::addColumn<QByteArray>("setup"); // shell commands that plant out.txt
     QTest::addColumn<QByteArray>("op");
     QTest::addColumn<bool>("needsRoot");
-    QTest::newRow("symbolic link to the user's file, >") << QByteArray("ln -s victim.txt out.txt") << QByteArray(">")
-                                                          << false;
-    QTest::newRow("symbolic link to the user's file, >>") << QByteArray("ln -s victim.txt out.txt") << QByteArray(">>")
-                                                           << false;
+    QTest::newRow("symbolic link to the user's file, >")
+        << QByteArray("ln -s victim.txt out.txt") << QByteArray(">") << false;
+    QTest::newRow("symbolic link to the user's file, >>")
+        << QByteArray("ln -s victim.txt out.txt") << QByteArray(">>") << false;
     QTest::newRow("dangling symbolic link") << QByteArray("ln -s nowhere.txt out.txt") << QByteArray(">") << false;
     QTest::newRow("hard link to the user's file") << QByteArray("ln victim.txt out.txt") << QByteArray(">") << false;
     QTest::newRow("directory") << QByteArray("mkdir out.txt") << QByteArray(">") << false;
     QTest::newRow("file of another account, >")
-        << QByteArray("echo theirs > out.txt && chmod 666 out.txt && chown nobody out.txt") << QByteArray(">")
-        << true;
+        << QByteArray("echo theirs > out.txt && chmod 666 out.txt && chown nobody out.txt") << QByteArray(">") << true;
     QTest::newRow("file of another account, >>")
-        << QByteArray("echo theirs > out.txt && chmod 666 out.txt && chown nobody out.txt") << QByteArray(">>")
-        << true;
+        << QByteArray("echo theirs > out.txt && chmod 666 out.txt && chown nobody out.txt") << QByteArray(">>") << true;
 }
 
 void TestPellixCmd::redirectionIntoForeignFileRefused()

@@ -115,7 +115,10 @@ struct Fixture {
     }
 };
 
-inline bool isRoot() { return ::geteuid() == 0; }
+inline bool isRoot()
+{
+    return ::geteuid() == 0;
+}
 
 // Drops to an unprivileged user in the child before exec (for root only).
 inline void becomeNobody()

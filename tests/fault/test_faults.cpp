@@ -28,7 +28,6 @@ namespace {
 
 void makeFifo(const char* name) { QVERIFY(::mkfifo(name, 0600) == 0); }
 
-
 } // namespace
 
 class TestFaults : public QObject {

@@ -26,11 +26,13 @@ using testsupport::readFile;
 using testsupport::ScopedEnv;
 using testsupport::ScratchDir;
 
-namespace {
+namespace
+{
 
 int fileMode(const QString& path)
 {
-    struct stat st {};
+    struct stat st {
+    };
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
@@ -67,7 +69,8 @@ QByteArray runOnTerminal(const Installation& inst)
     const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
     if (pid == 0) {
         // Raw mode: the terminal itself must not turn LF into CR LF.
-        struct termios t {};
+        struct termios t {
+        };
         ::tcgetattr(0, &t);
         ::cfmakeraw(&t);
         ::tcsetattr(0, TCSANOW, &t);
@@ -95,7 +98,8 @@ QByteArray runOnTerminal(const Installation& inst)
 
 } // namespace
 
-class TestHardening : public QObject {
+class TestHardening : public QObject
+{
     Q_OBJECT
 private slots:
     void sharedWorkingFolder_data();
@@ -184,8 +188,8 @@ void TestHardening::lockInSharedFolderBlocksNothing()
     const int fd = ::open(QFile::encodeName(inst.workDir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     QVERIFY(fd >= 0);
     QVERIFY(::flock(fd, LOCK_EX | LOCK_NB) == 0);
-    const ProgramRun r = runProgram(testsupport::builtProgram("pellix"), {"--run", "0"}, inst.workDir,
-                                    inst.environment());
+    const ProgramRun r =
+        runProgram(testsupport::builtProgram("pellix"), {"--run", "0"}, inst.workDir, inst.environment());
     ::close(fd);
     QVERIFY(r.finished);
     QCOMPARE(r.exitCode, 0);
@@ -212,8 +216,8 @@ void TestHardening::plantedLinks()
     QFile::setPermissions(dir.file("victim.txt"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
     QVERIFY(::chmod(QFile::encodeName(inst.workDir).constData(), mode_t(mode)) == 0);
     QVERIFY(QFile::link(dir.file("victim.txt"), inst.workDir + "/" + planted));
-    const ProgramRun r = runProgram(testsupport::builtProgram("pellix"), {"--run", "0"}, inst.workDir,
-                                    inst.environment());
+    const ProgramRun r =
+        runProgram(testsupport::builtProgram("pellix"), {"--run", "0"}, inst.workDir, inst.environment());
     QVERIFY(r.finished);
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out, QByteArray("DATA\n"));
@@ -256,8 +260,8 @@ void TestHardening::passwordNotInChildEnvironment()
     Installation inst(dir.path(), "printf 'Connected.\\n'\n"
                                   "if env | grep -q PELLIX_PASSWORD; then echo LEAK; else echo CLEAN; fi\n"
                                   "echo core $(ulimit -c)\n");
-    const ProgramRun r = runProgram(testsupport::builtProgram("pellix"), {"--run", "0"}, inst.workDir,
-                                    inst.environment());
+    const ProgramRun r =
+        runProgram(testsupport::builtProgram("pellix"), {"--run", "0"}, inst.workDir, inst.environment());
     QVERIFY(r.finished);
     QCOMPARE(r.exitCode, 0);
     QCOMPARE(r.out, QByteArray("CLEAN\ncore 0\n"));
@@ -288,11 +292,16 @@ void TestHardening::substitutionCharacterInLogin_data()
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("wrapped");
-    QTest::newRow("plain login") << "SYSTEM" << "s3cret" << false;
-    QTest::newRow("& in the password") << "SYSTEM" << "pa&ss" << true;
-    QTest::newRow("&& in the password") << "SYSTEM" << "a&&b" << true;
-    QTest::newRow("& in the user") << "SY&S" << "pw" << true;
-    QTest::newRow("external login ignores the password") << "/" << "a&b" << false;
+    QTest::newRow("plain login") << "SYSTEM"
+                                 << "s3cret" << false;
+    QTest::newRow("& in the password") << "SYSTEM"
+                                       << "pa&ss" << true;
+    QTest::newRow("&& in the password") << "SYSTEM"
+                                        << "a&&b" << true;
+    QTest::newRow("& in the user") << "SY&S"
+                                   << "pw" << true;
+    QTest::newRow("external login ignores the password") << "/"
+                                                         << "a&b" << false;
 }
 
 void TestHardening::substitutionCharacterInLogin()
@@ -328,8 +337,8 @@ void TestHardening::substitutionCharacterInLogin()
     f.conn.userName = v.userName;
     f.conn.password = v.password;
     f.run();
-    const std::string connect = "connect " + (user == "/" ? std::string("/@DEMO") : v.userName + "/" + v.password +
-                                                                                       "@DEMO") + "; \r\n";
+    const std::string connect =
+        "connect " + (user == "/" ? std::string("/@DEMO") : v.userName + "/" + v.password + "@DEMO") + "; \r\n";
     const std::string sql = wrapped ? "set define off \r\n" + connect + "set define on \r\n" : connect;
     QCOMPARE(QByteArray::fromStdString(f.host.result),
              QByteArray::fromStdString(sql + "set echo off feedback off \r\nselect 1 from dual;\r\nQUIT; \r\n"));
@@ -430,9 +439,9 @@ void TestHardening::outputCut()
 
 void TestHardening::outputUnderMemoryLimit_data()
 {
-    QTest::addColumn<QByteArray>("cap");  // PELLIX_MAX_OUTPUT
-    QTest::addColumn<int>("limitMb");     // address space limit of the program
-    QTest::addColumn<qint64>("shown");    // bytes of data lines shown at most
+    QTest::addColumn<QByteArray>("cap"); // PELLIX_MAX_OUTPUT
+    QTest::addColumn<int>("limitMb");    // address space limit of the program
+    QTest::addColumn<qint64>("shown");   // bytes of data lines shown at most
     QTest::newRow("cap within the limit") << QByteArray("16M") << 160 << qint64(16 << 20);
     QTest::newRow("cap beyond the limit: a smaller part") << QByteArray("1G") << 100 << qint64(64 << 20);
 }
@@ -478,9 +487,14 @@ void TestHardening::visibleControls_data()
     QTest::newRow("plain text, tab and line end") << QByteArray("a\tb\n") << QByteArray("a\tb\n");
     QTest::newRow("escape sequence") << QByteArray("\x1b]0;pwned\x07x") << QByteArray("^[]0;pwned^Gx");
     QTest::newRow("CR, NUL, DEL") << QByteArray("a\rb\0c\x7f", 6) << QByteArray("a^Mb^@c^?");
-    QTest::newRow("C1 CSI in UTF-8") << QByteArray("\xc2\x9b" "2J") << QByteArray("<U+009B>2J");
-    QTest::newRow("lone C1 byte") << QByteArray("\x9b" "2J") << QByteArray("<9B>2J");
-    QTest::newRow("UTF-8 text kept") << QByteArray("Connect\xc3\xa9 \xe2\x82\xac") << QByteArray("Connect\xc3\xa9 \xe2\x82\xac");
+    QTest::newRow("C1 CSI in UTF-8") << QByteArray("\xc2\x9b"
+                                                   "2J")
+                                     << QByteArray("<U+009B>2J");
+    QTest::newRow("lone C1 byte") << QByteArray("\x9b"
+                                                "2J")
+                                  << QByteArray("<9B>2J");
+    QTest::newRow("UTF-8 text kept") << QByteArray("Connect\xc3\xa9 \xe2\x82\xac")
+                                     << QByteArray("Connect\xc3\xa9 \xe2\x82\xac");
     QTest::newRow("Windows-1252 byte kept") << QByteArray("Connect\xe9.") << QByteArray("Connect\xe9.");
 }
 
@@ -496,8 +510,8 @@ void TestHardening::terminalShowsControlsPipeKeepsBytes()
     ScratchDir dir;
     Installation inst(dir.path(), "printf 'Connected.\\nA\\033[2JB\\007\\n'\n");
     QCOMPARE(runOnTerminal(inst), QByteArray("A^[[2JB^G\n"));
-    const ProgramRun r = runProgram(testsupport::builtProgram("pellix"), {"--run", "0"}, inst.workDir,
-                                    inst.environment());
+    const ProgramRun r =
+        runProgram(testsupport::builtProgram("pellix"), {"--run", "0"}, inst.workDir, inst.environment());
     QCOMPARE(r.out, QByteArray("A\x1b[2JB\x07\n"));
 }
 

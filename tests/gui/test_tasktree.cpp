@@ -14,8 +14,8 @@
 #include <QTimer>
 
 #include <csignal>
-#include <sys/stat.h>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace pellix;
@@ -286,7 +286,8 @@ private slots:
         f.tree.expandAll();
         static volatile std::sig_atomic_t received = 0;
         received = 0;
-        struct sigaction record {}, old {};
+        struct sigaction record = {};
+        struct sigaction old = {};
         record.sa_handler = [](int s) { received = s; };
         sigemptyset(&record.sa_mask);
         ::sigaction(sig, &record, &old);
@@ -321,8 +322,7 @@ private slots:
         QVERIFY(::chmod(QFile::encodeName(f.dir.path()).constData(), 0777) == 0);
         f.tree.setCurrentItem(f.item(0, 0));
         QCOMPARE(f.pane.toPlainText(), QStringLiteral("run 1\n"));
-        QCOMPARE(f.bar.currentMessage(),
-                 QString::fromStdString(PrivateFolderNotice("writable by every account")));
+        QCOMPARE(f.bar.currentMessage(), QString::fromStdString(PrivateFolderNotice("writable by every account")));
         QVERIFY(!QFile::exists("__PELX.txt"));
         f.tree.setCurrentItem(nullptr);
         f.tree.setCurrentItem(f.item(0, 0));
