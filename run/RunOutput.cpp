@@ -60,6 +60,8 @@ std::string cutResult(const std::string& path, std::uint64_t cap, std::uint64_t 
     const std::uint64_t shown = bytes.size();
     std::string result = FilterOutputText(bytes);
     std::string().swap(bytes);
+    if (result == kUnreachableText)
+        return result;
     if (!result.empty() && result.back() != '\n')
         result.append("\r\n");
     result.append(OutputCutLine(shown, total)).append("\r\n");
