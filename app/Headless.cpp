@@ -7,8 +7,10 @@
 #include "catalogue/TaskCatalogue.h"
 #include "results/ResultTables.h"
 #include "results/TableExport.h"
+#include "run/RunSignals.h"
 #include "run/TaskArguments.h"
 #include "run/TaskRun.h"
+#include "run/VisibleText.h"
 
 #include <cerrno>
 #include <csignal>
@@ -17,6 +19,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
 // PELLIX_VERSION comes from the project's version in CMake.
@@ -58,45 +61,11 @@ constexpr const char* kUsage = "usage: pellix [--list | --run INDEX [options] | 
                                "\n"
                                "The password is taken from PELLIX_PASSWORD when set, else the initial\n"
                                "password (PELLIX_INITIAL_PASSWORD, default \"tulipan\"); never from the\n"
-                               "command line. Ctrl+C cancels a running task.\n"
+                               "command line. Ctrl+C (or SIGTERM, SIGHUP, SIGQUIT) cancels a running task.\n"
+                               "At most PELLIX_MAX_OUTPUT bytes of a result are kept (default 256M).\n"
                                "\n"
                                "Exit codes: 0 result printed, 1 the database cannot be reached, 2 bad\n"
                                "usage or argument, 3 start-up failed, 4 the run failed, 130 cancelled.\n";
-
-volatile std::sig_atomic_t g_interrupted = 0;
-
-extern "C" void onInterrupt(int)
-{
-    g_interrupted = 1;
-}
-
-// Ctrl+C ends the wait instead of the program, so the child is always
-// terminated and the password files deleted.
-class InterruptGuard
-{
-public:
-    InterruptGuard()
-    {
-        g_interrupted = 0;
-        struct sigaction sa {
-        };
-        sa.sa_handler = onInterrupt;
-        sigemptyset(&sa.sa_mask);
-        ::sigaction(SIGINT, &sa, &m_oldInt);
-        ::sigaction(SIGTERM, &sa, &m_oldTerm);
-    }
-    ~InterruptGuard()
-    {
-        ::sigaction(SIGINT, &m_oldInt, nullptr);
-        ::sigaction(SIGTERM, &m_oldTerm, nullptr);
-    }
-
-private:
-    struct sigaction m_oldInt {
-    };
-    struct sigaction m_oldTerm {
-    };
-};
 
 void usageError(const std::string& text)
 {
@@ -271,11 +240,14 @@ public:
     void setStatusText(const std::string&) override {}
     void beginWaitCursor() override {}
     void endWaitCursor() override {}
-    void setResultText(const std::string& text) override { result = text; }
+    // The result is printed from the run's report: no second copy of a large one.
+    void setResultText(const std::string&) override {}
     Reporter& reporter() override { return m_reporter; }
-    bool waitTick() override { return g_interrupted != 0; }
+    // Ctrl+C and every other terminating signal end the wait instead of the
+    // program, so the child is always terminated and the password files deleted.
+    bool waitTick() override { return TerminationGuard::caught() != 0; }
+    void showNotice(const std::string& text) override { std::fprintf(stderr, "pellix: %s\n", text.c_str()); }
 
-    std::string result;
     int messages() const { return m_reporter.count; }
 
 private:
@@ -284,16 +256,41 @@ private:
     CountingReporter m_reporter;
 };
 
-// The result with LF line ends, or its tables in the format asked for.
-void printResult(const std::string& text, const std::optional<std::string>& format)
+// The result (or its tables) without its CR before LF, written in blocks so that a result
+// near the output cap needs no second copy. On a terminal its control
+// characters are shown, not obeyed (escape sequences in table data must not
+// drive the terminal); pipes and files get the bytes as they are.
+void printResult(const std::string& result, const std::optional<std::string>& format)
 {
-    std::string out = text;
-    NormalizeLineEnds(out, LoneCr::Keep);
-    if (format == "csv")
-        out = results::TablesAsCsv(results::ResultTablesOf(out));
-    else if (format == "json")
-        out = results::TablesAsJson(results::ResultTablesOf(out));
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    // A result's tables instead of its text, when asked for.
+    const bool asTables = format == "csv" || format == "json";
+    std::string tables;
+    if (asTables) {
+        std::string plain = result;
+        NormalizeLineEnds(plain, LoneCr::Keep);
+        const std::vector<results::ResultTable> found = results::ResultTablesOf(plain);
+        tables = format == "csv" ? results::TablesAsCsv(found) : results::TablesAsJson(found);
+    }
+    const std::string& text = asTables ? tables : result;
+    const bool terminal = ::isatty(STDOUT_FILENO) == 1;
+    constexpr std::size_t kBlock = 64 * 1024;
+    std::string out;
+    out.reserve(kBlock + 1);
+    auto flush = [&] {
+        const std::string shown = terminal ? VisibleControls(out) : std::string();
+        const std::string& bytes = terminal ? shown : out;
+        std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+        out.clear();
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        out.push_back(text[i]);
+        // A full block ends before a byte that starts a character, so none is cut in two.
+        if (out.size() >= kBlock && (i + 1 >= text.size() || (static_cast<unsigned char>(text[i + 1]) & 0xC0) != 0x80))
+            flush();
+    }
+    flush();
     std::fflush(stdout);
 }
 
@@ -362,7 +359,7 @@ int runTask(const Options& o)
     TaskArguments args;
     RunReport report;
     {
-        InterruptGuard guard;
+        TerminationGuard guard;
         report = RunSelectedTask(host, cat, conn, session.environment, args);
     }
 

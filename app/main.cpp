@@ -1,5 +1,6 @@
 #include "app/Headless.h"
 #include "base/Paths.h"
+#include "run/ChildProcess.h"
 
 #include <cstdio>
 #include <dlfcn.h>
@@ -45,6 +46,8 @@ int runWindow(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // The password lives in this process and in the clients it starts.
+    pellix::ProtectProcessSecrets();
     if (auto rc = pellix::RunHeadlessIfRequested(argc, argv))
         return *rc;
     return runWindow(argc, argv);

@@ -73,6 +73,11 @@ std::size_t DisplayCharBytes(std::string_view bytes, std::size_t i)
     return len ? len : 1;
 }
 
+std::size_t ValidUtf8Length(std::string_view bytes, std::size_t i)
+{
+    return i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80 ? 1 : validSequence(bytes, i);
+}
+
 std::string DecodeForDisplay(std::string_view bytes)
 {
     std::string out;

@@ -18,4 +18,8 @@ std::string DecodeForDisplay(std::string_view bytes);
 // there by DecodeForDisplay: the length of a valid UTF-8 sequence, else 1.
 std::size_t DisplayCharBytes(std::string_view bytes, std::size_t i);
 
+// Length of the well-formed UTF-8 sequence that starts at `i` (1 to 4), or
+// 0 when the bytes there are not one.
+std::size_t ValidUtf8Length(std::string_view bytes, std::size_t i);
+
 } // namespace pellix

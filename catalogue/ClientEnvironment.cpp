@@ -41,6 +41,23 @@ std::string initialPassword()
     return env ? std::string(env) : std::string("tulipan");
 }
 
+std::string DetectOracleHome(const RegistryFile& registry)
+{
+    auto home = registry.queryValue("ORACLE_HOME", kRegistryBuffer);
+    if (const char* e = std::getenv("ORACLE_HOME"))
+        return e;
+    if (home)
+        return *home;
+    return kDefaultOracleHome;
+}
+
+std::string DetectOracleHome()
+{
+    RegistryFile registry;
+    registry.load(registryFilePath());
+    return DetectOracleHome(registry);
+}
+
 bool DetectClientEnvironment(ClientEnvironment& env, ConnectionSettings& conn, Reporter& reporter,
                              const std::string& registryPath)
 {
@@ -53,13 +70,7 @@ bool DetectClientEnvironment(ClientEnvironment& env, ConnectionSettings& conn, R
     conn.userName = "SYSTEM";
     conn.password = initialPassword();
 
-    auto home = registry.queryValue("ORACLE_HOME", kRegistryBuffer);
-    if (const char* e = std::getenv("ORACLE_HOME"))
-        env.oracleHome = e;
-    else if (home)
-        env.oracleHome = *home;
-    else
-        env.oracleHome = kDefaultOracleHome;
+    env.oracleHome = DetectOracleHome(registry);
 
     if (!pathExists(env.oracleHome))
         reporter.showMessage(nullptr, kCaptionError, kMsgHomeMissing);

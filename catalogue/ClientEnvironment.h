@@ -32,6 +32,12 @@ inline constexpr const char* kMsgClientIncomplete = "The oracle client is not co
 // Used when neither the environment nor the registry names a home.
 inline constexpr const char* kDefaultOracleHome = "/opt/oracle";
 
+// The Oracle home: $ORACLE_HOME, else the registry's ORACLE_HOME, else
+// kDefaultOracleHome. The second form reads the configured registry file.
+class RegistryFile;
+std::string DetectOracleHome(const RegistryFile& registry);
+std::string DetectOracleHome();
+
 // The initial password: $PELLIX_INITIAL_PASSWORD, default "tulipan".
 std::string initialPassword();
 

@@ -92,7 +92,10 @@ void runScript(FuzzedDataProvider& in)
         lines.push_back(rest.substr(0, lf));
         rest.remove_prefix(lf + 1);
     }
-    FUZZ_CHECK(lines.size() == 9);
+    // A login holding "&" is wrapped in "set define off" / "set define on".
+    const bool defineOff = LoginNeedsDefineOff(v);
+    const std::size_t k = defineOff ? 2 : 0;
+    FUZZ_CHECK(lines.size() == 9 + k);
 
     const std::string alias = onOneLine(v.databaseAlias);
     const std::string user = onOneLine(v.userName);
@@ -105,15 +108,21 @@ void runScript(FuzzedDataProvider& in)
     FUZZ_CHECK(l.kind == Kind::Echo && redirectsTo(l, "_pflag.txt", false));
     FUZZ_CHECK(l.text == " Waiting the response of the database " + alias + " ... ");
 
-    l = ParseBatchLine(lines[2]);
-    FUZZ_CHECK(l.kind == Kind::Echo && redirectsTo(l, "__PELX.sql", false));
+    if (defineOff) {
+        l = ParseBatchLine(lines[2]);
+        FUZZ_CHECK(l.kind == Kind::Echo && redirectsTo(l, "__PELX.sql", false) && l.text == "set define off ");
+        l = ParseBatchLine(lines[4]);
+        FUZZ_CHECK(l.kind == Kind::Echo && redirectsTo(l, "__PELX.sql", true) && l.text == "set define on ");
+    }
+    l = ParseBatchLine(lines[2 + k / 2]);
+    FUZZ_CHECK(l.kind == Kind::Echo && redirectsTo(l, "__PELX.sql", defineOff));
     const std::string login = (!user.empty() && user[0] == '/') ? "/@" + alias : user + "/" + password + "@" + alias;
     FUZZ_CHECK(l.text == "connect " + login + "; ");
 
-    l = ParseBatchLine(lines[3]);
+    l = ParseBatchLine(lines[3 + k]);
     FUZZ_CHECK(l.kind == Kind::Echo && redirectsTo(l, "__PELX.sql", true));
 
-    l = ParseBatchLine(lines[4]);
+    l = ParseBatchLine(lines[4 + k]);
     const std::string path = withoutQuotes(trimBlanks(onOneLine(v.sqlFile)));
     if (path.empty()) {
         FUZZ_CHECK(l.kind == Kind::SyntaxError);
@@ -122,18 +131,18 @@ void runScript(FuzzedDataProvider& in)
         FUZZ_CHECK(l.text == path);
     }
 
-    l = ParseBatchLine(lines[5]);
+    l = ParseBatchLine(lines[5 + k]);
     FUZZ_CHECK(l.kind == Kind::Echo && redirectsTo(l, "__PELX.sql", true) && l.text == "QUIT; ");
 
-    l = ParseBatchLine(lines[6]);
+    l = ParseBatchLine(lines[6 + k]);
     FUZZ_CHECK(l.kind == Kind::Program && redirectsTo(l, "__PELX.txt", false));
     std::vector<std::string> expected = SplitProgramArguments(
         "sqlplus -S /nolog @__PELX.sql " + onOneLine(v.argument1) + " " + onOneLine(v.argument2));
     FUZZ_CHECK(l.args == expected);
 
-    l = ParseBatchLine(lines[7]);
+    l = ParseBatchLine(lines[7 + k]);
     FUZZ_CHECK(l.kind == Kind::Del && l.text == "_pflag.txt" && l.redirections.empty());
-    l = ParseBatchLine(lines[8]);
+    l = ParseBatchLine(lines[8 + k]);
     FUZZ_CHECK(l.kind == Kind::Exit && l.redirections.empty());
 }
 

@@ -1,11 +1,18 @@
 #include "run/ChildProcess.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <poll.h>
+#include <set>
 #include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,12 +49,123 @@ struct SpawnSetup {
     }
 };
 
+// The leaders of the children running now (several runs may go on at
+// once): the sweep for left-over descendants never touches them.
+std::mutex g_leadersMutex;
+std::set<pid_t> g_leaders;
+int g_subreaperUsers = 0;
+
+// While a child runs, Pellix adopts whatever of its descendants is orphaned,
+// so nothing that escaped the process group outlives the run unseen.
+void useSubreaper(bool on)
+{
+    std::lock_guard<std::mutex> lock(g_leadersMutex);
+    g_subreaperUsers += on ? 1 : -1;
+    if (g_subreaperUsers == (on ? 1 : 0))
+        ::prctl(PR_SET_CHILD_SUBREAPER, on ? 1UL : 0UL, 0UL, 0UL, 0UL);
+}
+
+void registerLeader(pid_t pid, bool add)
+{
+    std::lock_guard<std::mutex> lock(g_leadersMutex);
+    if (add)
+        g_leaders.insert(pid);
+    else
+        g_leaders.erase(pid);
+}
+
+bool isLeader(pid_t pid)
+{
+    std::lock_guard<std::mutex> lock(g_leadersMutex);
+    return g_leaders.count(pid) != 0;
+}
+
+std::string readSmallFile(const std::string& path)
+{
+    std::string out;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return out;
+    char buf[4096];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0 || out.size() > (1u << 20))
+            break;
+        out.append(buf, std::size_t(n));
+    }
+    ::close(fd);
+    return out;
+}
+
+// Children of this process that are not run leaders: those whose
+// environment carries `mark`, and zombies (whose environment is gone) that
+// left our process group, as only run descendants do (the window's other
+// children stay in it and are reaped by whoever started them).
+std::vector<pid_t> adoptedDescendants(const std::string& mark)
+{
+    std::vector<pid_t> found;
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return found;
+    const pid_t self = ::getpid();
+    while (dirent* e = ::readdir(proc)) {
+        char* end = nullptr;
+        const long pid = std::strtol(e->d_name, &end, 10);
+        if (pid <= 0 || *end != '\0' || pid_t(pid) == self)
+            continue;
+        const std::string base = "/proc/" + std::string(e->d_name);
+        const std::string stat = readSmallFile(base + "/stat");
+        const auto paren = stat.rfind(')');
+        if (paren == std::string::npos || paren + 4 >= stat.size())
+            continue;
+        char state = 0;
+        long ppid = 0;
+        long pgrp = 0;
+        if (std::sscanf(stat.c_str() + paren + 1, " %c %ld %ld", &state, &ppid, &pgrp) != 3 || ppid != long(self))
+            continue;
+        if (isLeader(pid_t(pid)))
+            continue;
+        const std::string env = readSmallFile(base + "/environ");
+        const std::string needle = mark + '\0';
+        if ((state == 'Z' && pgrp != long(::getpgrp())) || env.starts_with(needle) ||
+            env.find('\0' + needle) != std::string::npos)
+            found.push_back(pid_t(pid));
+    }
+    ::closedir(proc);
+    return found;
+}
+
+std::atomic<unsigned> g_runCounter{0};
+
+// A zero core size limit for this process, and so for every child it starts.
+void noCoreFiles()
+{
+    struct rlimit core {
+    };
+    if (::getrlimit(RLIMIT_CORE, &core) == 0 && core.rlim_cur != 0) {
+        core.rlim_cur = 0;
+        ::setrlimit(RLIMIT_CORE, &core);
+    }
+}
+
 } // namespace
 
-int ChildProcess::start(const std::string& program, const std::vector<std::string>& args)
+void ProtectProcessSecrets()
+{
+    ::prctl(PR_SET_DUMPABLE, 0UL, 0UL, 0UL, 0UL);
+    noCoreFiles();
+}
+
+int ChildProcess::start(const std::string& program, const std::vector<std::string>& args, const std::string& workDir)
 {
     terminate();
+    // The client may hold the password in memory: no core file of it, ever.
+    noCoreFiles();
     SpawnSetup s;
+    if (!workDir.empty())
+        posix_spawn_file_actions_addchdir_np(&s.actions, workDir.c_str());
     posix_spawn_file_actions_addopen(&s.actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&s.actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&s.actions, 1, 2);
@@ -76,10 +194,26 @@ int ChildProcess::start(const std::string& program, const std::vector<std::strin
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
 
+    // The password never reaches the children's environment; the mark lets
+    // the end of the run find descendants that left the process group.
+    m_mark = "PELLIX_RUN=" + std::to_string(::getpid()) + "." + std::to_string(++g_runCounter);
+    const std::string passwordPrefix = std::string(kPasswordVariable) + "=";
+    std::vector<char*> envp;
+    for (char** e = environ; e && *e; ++e)
+        if (std::strncmp(*e, passwordPrefix.c_str(), passwordPrefix.size()) != 0 &&
+            std::strncmp(*e, "PELLIX_RUN=", 11) != 0)
+            envp.push_back(*e);
+    envp.push_back(const_cast<char*>(m_mark.c_str()));
+    envp.push_back(nullptr);
+
+    useSubreaper(true);
     pid_t pid = -1;
-    int rc = posix_spawn(&pid, program.c_str(), &s.actions, &s.attr, argv.data(), environ);
-    if (rc != 0)
+    int rc = posix_spawn(&pid, program.c_str(), &s.actions, &s.attr, argv.data(), envp.data());
+    if (rc != 0) {
+        useSubreaper(false);
         return rc;
+    }
+    registerLeader(pid, true);
     m_pid = pid;
     m_ended = false;
 #ifdef SYS_pidfd_open
@@ -133,11 +267,31 @@ void ChildProcess::terminate()
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    registerLeader(pid, false);
     if (m_pidfd >= 0)
         ::close(m_pidfd);
     m_pidfd = -1;
     m_pid = -1;
     m_ended = true;
+    endDescendants();
+    useSubreaper(false);
+}
+
+void ChildProcess::endDescendants()
+{
+    // Each one ended hands its own children to us in turn; a bound keeps a
+    // fork bomb from holding the run forever.
+    for (int round = 0; round < 100; ++round) {
+        const std::vector<pid_t> left = adoptedDescendants(m_mark);
+        if (left.empty())
+            return;
+        for (pid_t p : left) {
+            ::kill(p, SIGKILL);
+            int status = 0;
+            while (::waitpid(p, &status, 0) < 0 && errno == EINTR) {
+            }
+        }
+    }
 }
 
 } // namespace pellix

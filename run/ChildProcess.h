@@ -1,6 +1,8 @@
 // A hidden child process: its own process group, standard streams on
-// /dev/null, the parent's environment and directory. Terminating it ends the
-// whole group, and the child is always reaped.
+// /dev/null, the parent's environment (without PELLIX_PASSWORD) and
+// directory, no core dumps. Terminating it ends the whole group and every
+// descendant that left it (setsid, daemons: Pellix is their subreaper while
+// the child runs), and the child is always reaped.
 #pragma once
 
 #include <string>
@@ -21,7 +23,8 @@ public:
     // Starts `program` (a path) with `args` (argv[0] included). Returns 0, or
     // the error number of the failed start (the program missing, not
     // executable, ...).
-    int start(const std::string& program, const std::vector<std::string>& args);
+    // `workDir`, when not empty, is the child's current directory.
+    int start(const std::string& program, const std::vector<std::string>& args, const std::string& workDir = {});
 
     bool started() const { return m_pid > 0; }
     pid_t pid() const { return m_pid; }
@@ -38,9 +41,20 @@ public:
     void terminate();
 
 private:
+    void endDescendants();
+
     pid_t m_pid = -1;
+    std::string m_mark; // "PELLIX_RUN=..." in the child's environment, inherited by its descendants
     int m_pidfd = -1;
     bool m_ended = false;
 };
+
+// The environment variable that never reaches a child: it carries the password.
+inline constexpr const char* kPasswordVariable = "PELLIX_PASSWORD";
+
+// Keeps the password out of core dumps: the process becomes non-dumpable
+// (no core, no ptrace by other processes of the user) and its core size
+// limit, which its children inherit, drops to zero.
+void ProtectProcessSecrets();
 
 } // namespace pellix

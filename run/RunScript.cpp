@@ -53,6 +53,21 @@ std::string EscapeBatchValue(std::string_view value)
     return out;
 }
 
+namespace
+{
+bool isExternalLogin(const std::string& userName)
+{
+    return !userName.empty() && userName[0] == '/';
+}
+} // namespace
+
+bool LoginNeedsDefineOff(const RunScriptValues& v)
+{
+    const bool external = isExternalLogin(v.userName);
+    auto holds = [](const std::string& s) { return s.find(kSubstitutionChar) != std::string::npos; };
+    return !external && (holds(v.userName) || holds(v.password));
+}
+
 std::string ComposeRunScript(const RunScriptValues& v)
 {
     const std::string alias = EscapeBatchValue(v.databaseAlias);
@@ -65,11 +80,19 @@ std::string ComposeRunScript(const RunScriptValues& v)
     line("@echo off");
     line("echo  Waiting the response of the database " + alias + " ... > _pflag.txt");
     // An external login ("/" first) writes neither user nor password.
-    if (!v.userName.empty() && v.userName[0] == '/')
-        line("echo connect /@" + alias + "; > __PELX.sql");
-    else
-        line("echo connect " + EscapeBatchValue(v.userName) + "/" + EscapeBatchValue(v.password) + "@" + alias +
-             "; > __PELX.sql");
+    const bool external = isExternalLogin(v.userName);
+    const std::string login =
+        external ? "/@" + alias : EscapeBatchValue(v.userName) + "/" + EscapeBatchValue(v.password) + "@" + alias;
+    // SQL*Plus would substitute "&..." in the CONNECT line: the login fails
+    // and part of the password lands in the result. Only such a login gets
+    // substitution switched off around it; every other script is unchanged.
+    if (LoginNeedsDefineOff(v)) {
+        line("echo set define off > __PELX.sql");
+        line("echo connect " + login + "; >> __PELX.sql");
+        line("echo set define on >> __PELX.sql");
+    } else {
+        line("echo connect " + login + "; > __PELX.sql");
+    }
     line("echo set echo off feedback off >> __PELX.sql");
     line("type  " + EscapeBatchValue(v.sqlFile) + "   >> __PELX.sql");
     line("echo QUIT; >> __PELX.sql");

@@ -34,7 +34,16 @@ RunScriptValues RunScriptValuesFor(const TaskRecord& task, const ConnectionSetti
 // the line, become blanks. Other bytes pass unchanged.
 std::string EscapeBatchValue(std::string_view value);
 
-// The nine lines, each ending in CR LF, every inserted value escaped.
+// SQL*Plus's substitution character, in force when a script starts.
+inline constexpr char kSubstitutionChar = '&';
+
+// True when the user or the password that the CONNECT line writes holds the
+// substitution character (an external login writes neither).
+bool LoginNeedsDefineOff(const RunScriptValues& values);
+
+// The nine lines, each ending in CR LF, every inserted value escaped. When
+// LoginNeedsDefineOff, the CONNECT line is written between "set define off"
+// and "set define on" (eleven lines).
 std::string ComposeRunScript(const RunScriptValues& values);
 
 // "Waiting the response of the database %s ..." in at most 99 bytes; a longer

@@ -4,7 +4,8 @@
 #include "catalogue/ClientEnvironment.h"
 #include "catalogue/TaskCatalogue.h"
 #include "run/ChildProcess.h"
-#include "run/OutputFilter.h"
+#include "run/RunFolder.h"
+#include "run/RunOutput.h"
 #include "run/RunScript.h"
 #include "run/TaskArguments.h"
 
@@ -13,6 +14,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -132,12 +137,12 @@ enum class WaitEnd { FlagGone, ChildEnded, NoFlag, Cancelled };
 // The flag-file protocol as the script sees it, without its fixed sleeps:
 // the end is noticed as soon as the flag goes or the child ends, and a
 // script that never creates the flag is given up after the deadline.
-WaitEnd waitForScript(ChildProcess& child, RunHost& host)
+WaitEnd waitForScript(ChildProcess& child, RunHost& host, const std::string& flagFile)
 {
     const auto start = Clock::now();
     bool seen = false;
     for (;;) {
-        if (fileExists(kFlagFile))
+        if (fileExists(flagFile.c_str()))
             seen = true;
         else if (seen)
             return WaitEnd::FlagGone;
@@ -151,7 +156,23 @@ WaitEnd waitForScript(ChildProcess& child, RunHost& host)
     }
 }
 
+// True the first time a directory is named with a reason: the user is told
+// once, not at every run.
+bool firstNotice(const std::string& key)
+{
+    static std::mutex mutex;
+    static std::set<std::string> told;
+    std::lock_guard<std::mutex> lock(mutex);
+    return told.insert(key).second;
+}
+
 } // namespace
+
+std::string PrivateFolderNotice(const std::string& reason)
+{
+    return "The current directory is " + reason +
+           ": the files of the run, which hold the password, go to a private folder instead";
+}
 
 std::string InterpreterPath(const RunOptions& options)
 {
@@ -183,32 +204,63 @@ RunReport RunSelectedTask(RunHost& host, const TaskCatalogue& cat, const Connect
     if (!GatherTaskArguments(cat, taskIndex, args, host.promptDialogs()))
         return clearPane(RunReport::Stage::PromptCancelled);
 
-    const std::string script = ComposeRunScript(RunScriptValuesFor(cat.tasks[taskIndex], conn, env, args));
+    // A directory that another account can write or owns never gets the
+    // password files: the run goes through a private folder, with the
+    // task's SQL file named from here so that the same SQL runs.
+    RunScriptValues values = RunScriptValuesFor(cat.tasks[taskIndex], conn, env, args);
+    std::unique_ptr<RunFolder> folder;
+    report.sharedReason = SharedFolderReason(".");
+    if (!report.sharedReason.empty()) {
+        std::string why;
+        folder = RunFolder::CreatePrivate(why);
+        if (!folder) {
+            host.reporter().showMessage(host.messageOwner(), kCaptionError,
+                                        "The task cannot be run: the current directory is " + report.sharedReason +
+                                            " and no private folder can be made for the files of the run (" + why +
+                                            ")");
+            return clearPane(RunReport::Stage::ScriptNotWritten);
+        }
+        values.sqlFile = ResolveFromCurrentDirectory(values.sqlFile);
+    } else {
+        folder = std::make_unique<RunFolder>();
+    }
+    auto file = [&folder](const char* name) { return folder->path(name); };
+
+    const std::string script = ComposeRunScript(values);
     const std::string status = ComposeStatusText(conn.databaseAlias);
     std::memcpy(args.statusText, status.data(), status.size());
     args.statusText[status.size()] = '\0';
 
-    DirectoryLock lock;
-    if (lock.busy()) {
+    // A private folder is the run's alone: no lock is needed there, and a
+    // lock another account holds on a shared directory blocks nothing.
+    std::optional<DirectoryLock> lock;
+    if (!folder->isPrivate())
+        lock.emplace();
+    if (lock && lock->busy()) {
         host.reporter().showMessage(host.messageOwner(), kCaptionError, kMsgRunInProgress);
         return clearPane(RunReport::Stage::ScriptNotWritten);
     }
 
     // Output of an earlier run must never pass for this run's result, and the
-    // script's SQL input must be made anew under its own mode.
+    // script's SQL input must be made anew under its own mode. A flag left by
+    // a run that died is only removed where it can be: the wait copes with
+    // one that stays.
+    removeFile(file(kFlagFile).c_str());
     int err = 0;
     const char* failedFile = kOutputFile;
-    if (!(err = removeFile(kOutputFile))) {
+    if (!(err = removeFile(file(kOutputFile).c_str()))) {
         failedFile = kSqlInputFile;
-        if (!(err = removeFile(kSqlInputFile))) {
+        if (!(err = removeFile(file(kSqlInputFile).c_str()))) {
             failedFile = kRunScriptFile;
-            err = writePrivateFile(kRunScriptFile, script);
+            err = writePrivateFile(file(kRunScriptFile).c_str(), script);
         }
     }
     if (err) {
-        host.reporter().showMessage(host.messageOwner(), kCaptionError,
-                                    std::string("The task cannot be run: the file ") + failedFile +
-                                        " cannot be written in the current directory (" + errorText(err) + ")");
+        host.reporter().showMessage(
+            host.messageOwner(), kCaptionError,
+            std::string("The task cannot be run: the file ") + failedFile + " cannot be written in the " +
+                (folder->isPrivate() ? "private folder " + folder->directory() : std::string("current directory")) +
+                " (" + errorText(err) + ")");
         return clearPane(RunReport::Stage::ScriptNotWritten);
     }
 
@@ -217,7 +269,7 @@ RunReport RunSelectedTask(RunHost& host, const TaskCatalogue& cat, const Connect
 
     ChildProcess child;
     const std::string interpreter = InterpreterPath(options);
-    report.startError = child.start(interpreter, {"pellix-cmd", kRunScriptFile});
+    report.startError = child.start(interpreter, {"pellix-cmd", kRunScriptFile}, folder->directory());
     if (report.startError) {
         char text[64];
         std::snprintf(text, sizeof text, "There is an error in CreateProcess: %d", report.startError);
@@ -226,7 +278,7 @@ RunReport RunSelectedTask(RunHost& host, const TaskCatalogue& cat, const Connect
 
     // Without a child nothing can remove a flag left by an earlier run, so
     // there is nothing to wait for.
-    WaitEnd end = child.started() ? waitForScript(child, host) : WaitEnd::ChildEnded;
+    WaitEnd end = child.started() ? waitForScript(child, host, file(kFlagFile)) : WaitEnd::ChildEnded;
     child.terminate();
 
     if (end == WaitEnd::Cancelled) {
@@ -234,20 +286,31 @@ RunReport RunSelectedTask(RunHost& host, const TaskCatalogue& cat, const Connect
         report.resultText = kCancelledRunText;
     } else {
         report.stage = RunReport::Stage::Ran;
-        report.resultText = FilterOutputFile(kOutputFile);
+        report.resultText = ReadRunOutput(file(kOutputFile), OutputCap(options.maxOutputBytes));
     }
 
     std::string leftBehind;
     for (const char* name : {kRunScriptFile, kSqlInputFile}) {
-        if (int e = removeFile(name)) {
+        if (int e = removeFile(file(name).c_str())) {
             report.filesLeft = true;
             leftBehind += std::string(leftBehind.empty() ? "" : ", ") + name + " (" + errorText(e) + ")";
         }
     }
 
-    host.setResultText(report.resultText);
+    // A private folder goes with everything in it, output included.
+    folder->remove();
+
+    try {
+        host.setResultText(report.resultText);
+    } catch (const std::bad_alloc&) {
+        // The pane's own copy of a result near the cap did not fit.
+        report.resultText = kOutputTooLargeText;
+        host.setResultText(report.resultText);
+    }
     host.setStatusText(" ");
     cursor.end();
+    if (!report.sharedReason.empty() && firstNotice(ResolveFromCurrentDirectory(".") + "\n" + report.sharedReason))
+        host.showNotice(PrivateFolderNotice(report.sharedReason));
 
     if (report.filesLeft)
         host.reporter().showMessage(host.messageOwner(), kCaptionError,

@@ -8,6 +8,7 @@
 
 #include "base/Reporter.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -37,11 +38,16 @@ public:
     // Called about every 20 ms while the run waits for the child: the window
     // repaints here and looks for Esc. Returning true cancels the run.
     virtual bool waitTick() { return false; }
+    // A note for the user that is not an error (the window's status bar
+    // after the run, the headless mode's standard error).
+    virtual void showNotice(const std::string& text) { setStatusText(text); }
 };
 
 struct RunOptions {
     // The command interpreter stand-in; empty means "pellix-cmd beside the running program".
     std::string interpreter;
+    // What is kept of the output, in bytes; 0 means OutputCap()'s default.
+    std::uint64_t maxOutputBytes = 0;
 };
 
 // The result text of a run that the user cancelled (Esc in the window,
@@ -49,6 +55,8 @@ struct RunOptions {
 // it is cut off at an arbitrary point.
 inline constexpr const char* kCancelledRunText = "The task was cancelled";
 inline constexpr const char* kUnreachableText = "The database cannot be reached";
+// The result when even the part of the output within the cap cannot be held.
+inline constexpr const char* kOutputTooLargeText = "The output of the task is too large to be shown";
 // A second run in a directory where a run is going on (another Pellix
 // instance) is refused with this message instead of sharing the run files.
 inline constexpr const char* kMsgRunInProgress =
@@ -79,7 +87,11 @@ struct RunReport {
     int startError = 0;     // errno of a failed start of the interpreter, else 0
     bool filesLeft = false; // __PELX.bat or __PELX.sql could not be deleted (reported)
     std::string resultText; // what went to the result pane
+    std::string sharedReason; // why the current directory was not used (empty: the run used it)
 };
+
+// The note given once per directory when a run goes through a private folder.
+std::string PrivateFolderNotice(const std::string& reason);
 
 RunReport RunSelectedTask(RunHost& host, const TaskCatalogue& cat, const ConnectionSettings& conn,
                           const ClientEnvironment& env, TaskArguments& args, const RunOptions& options = {});

@@ -4,6 +4,7 @@
 #include "catalogue/ClientEnvironment.h"
 #include "catalogue/TaskCatalogue.h"
 #include "base/TextDecode.h"
+#include "run/RunSignals.h"
 #include "ui/CPEditVw.h"
 #include "ui/MessageBoxReporter.h"
 #include "ui/Resources.h"
@@ -250,8 +251,12 @@ void CPTreeVw::RunSelectedTask()
         }
     } done{*this};
     m_blocker->cancelRequested = false;
+    // A terminating signal mid-run (the session ends, a kill) cancels the run
+    // as Esc does, so the password files go before the window does.
+    TerminationGuard terminationGuard;
     m_lastRun = pellix::RunSelectedTask(*this, m_session.catalogue, m_session.connection, m_session.environment,
                                         m_args, m_runOptions);
+    terminationGuard.endIfCaught();
 }
 
 bool CPTreeVw::IsTaskSelected() const
@@ -392,7 +397,7 @@ WindowHandle CPTreeVw::messageOwner() { return static_cast<QWidget*>(this); }
 bool CPTreeVw::waitTick()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    return m_blocker->cancelRequested;
+    return m_blocker->cancelRequested || TerminationGuard::caught() != 0;
 }
 
 } // namespace pellix::ui

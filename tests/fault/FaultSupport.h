@@ -3,6 +3,7 @@
 // user, and checks that nothing of a run is left behind.
 #pragma once
 
+#include "run/RunTestSupport.h"
 #include "support/RunFiles.h"
 #include "support/TestSupport.h"
 
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <csignal>
 #include <functional>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -79,6 +81,66 @@ struct Installation {
         return env;
     }
 };
+
+inline const QByteArray kPassword = "s3cret-pw";
+
+// The in-process run: the real core and the real pellix-cmd, a test host,
+// and a client script in the current directory, put on PATH.
+struct Fixture {
+    testsupport::ScopedEnv clientPath{"PATH", testsupport::pathWith(QDir::currentPath())};
+    std::unique_ptr<pellix::TaskCatalogue> cat = runtest::newCatalogue();
+    pellix::ConnectionSettings conn;
+    pellix::ClientEnvironment env;
+    pellix::TaskArguments args;
+    runtest::FakeHost host;
+    pellix::RunOptions options;
+
+    explicit Fixture(const QByteArray& client = "printf 'Connected.\\nDATA\\n'\n")
+    {
+        conn.databaseAlias = "DEMO";
+        conn.userName = "SYSTEM";
+        conn.password = kPassword.toStdString();
+        env.sqlPlusProgram = "fakeplus";
+        host.selection = runtest::addTask(*cat, "*NONE", "task.sql");
+        options.interpreter = testsupport::builtProgram("pellix-cmd").toStdString();
+        testsupport::writeFile("task.sql", "select 1 from dual;\r\n");
+        setClient(client);
+    }
+    void setClient(const QByteArray& body) { writeExecutable("fakeplus", "#!/bin/sh\n" + body); }
+    pellix::RunReport run()
+    {
+        host = runtest::FakeHost{};
+        host.selection = 0;
+        return pellix::RunSelectedTask(host, *cat, conn, env, args, options);
+    }
+};
+
+inline bool isRoot()
+{
+    return ::geteuid() == 0;
+}
+
+// Drops to an unprivileged user in the child before exec (for root only).
+inline void becomeNobody()
+{
+    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+        ::_exit(97);
+}
+
+// Copies of pellix and pellix-cmd in `root`/app that another user may run,
+// with `root` reachable by that user. Returns the copy of pellix, or empty.
+inline QString programsForNobody(const QString& root)
+{
+    QDir().mkpath(root + "/app");
+    for (const char* name : {"pellix", "pellix-cmd"})
+        if (!QFile::copy(testsupport::builtProgram(name), root + "/app/" + name))
+            return {};
+    const auto shared = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther |
+                        QFile::ReadGroup | QFile::ExeGroup;
+    for (const QString& f : {root + "/app", root + "/app/pellix", root + "/app/pellix-cmd", root})
+        QFile::setPermissions(f, shared);
+    return root + "/app/pellix";
+}
 
 struct ProgramRun {
     bool finished = false;

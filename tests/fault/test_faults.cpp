@@ -26,48 +26,7 @@ using testsupport::ScratchDir;
 
 namespace {
 
-const QByteArray kPassword = "s3cret-pw";
-
-// The in-process run: the real core and the real pellix-cmd, a test host,
-// and a client script found in the current directory.
-struct Fixture {
-    std::unique_ptr<TaskCatalogue> cat = newCatalogue();
-    ConnectionSettings conn;
-    ClientEnvironment env;
-    TaskArguments args;
-    FakeHost host;
-    RunOptions options;
-
-    explicit Fixture(const QByteArray& client = "printf 'Connected.\\nDATA\\n'\n")
-    {
-        conn.databaseAlias = "DEMO";
-        conn.userName = "SYSTEM";
-        conn.password = kPassword.toStdString();
-        env.sqlPlusProgram = "fakeplus";
-        host.selection = addTask(*cat, "*NONE", "task.sql");
-        options.interpreter = testsupport::builtProgram("pellix-cmd").toStdString();
-        testsupport::writeFile("task.sql", "select 1 from dual;\r\n");
-        setClient(client);
-    }
-    void setClient(const QByteArray& body) { writeExecutable("fakeplus", "#!/bin/sh\n" + body); }
-    RunReport run()
-    {
-        host = FakeHost{};
-        host.selection = 0;
-        return RunSelectedTask(host, *cat, conn, env, args, options);
-    }
-};
-
 void makeFifo(const char* name) { QVERIFY(::mkfifo(name, 0600) == 0); }
-
-bool isRoot() { return ::geteuid() == 0; }
-
-// Drops to an unprivileged user in the child before exec (for root only).
-void becomeNobody()
-{
-    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
-        ::_exit(97);
-}
 
 } // namespace
 
@@ -357,16 +316,8 @@ void TestFaults::readOnlyWorkingDirectory()
     QString pellix = testsupport::builtProgram("pellix");
     std::function<void()> setup;
     if (isRoot()) {
-        QDir().mkpath(dir.file("app"));
-        QVERIFY(QFile::copy(testsupport::builtProgram("pellix"), dir.file("app/pellix")));
-        QVERIFY(QFile::copy(testsupport::builtProgram("pellix-cmd"), dir.file("app/pellix-cmd")));
-        for (const QString& f : {dir.file("app"), dir.file("app/pellix"), dir.file("app/pellix-cmd")})
-            QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
-                                         QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
-        // The scratch folder itself must be reachable by that user.
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther |
-                                              QFile::ExeGroup | QFile::ReadOther | QFile::ReadGroup);
-        pellix = dir.file("app/pellix");
+        pellix = programsForNobody(dir.path());
+        QVERIFY(!pellix.isEmpty());
         setup = becomeNobody;
     }
     QFile::setPermissions(inst.workDir, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |

@@ -114,7 +114,8 @@ void TestInjection::valueReachesClientIntact()
     QFETCH(QByteArray, value);
     ScratchDir dir;
     QFile::remove(m_mark);
-    ScopedEnv path("PATH", (m_canaryDir.filePath("bin") + ":" + qgetenv("PATH")).toStdString());
+    ScopedEnv path("PATH",
+                   (m_canaryDir.filePath("bin") + ":" + qgetenv("PATH") + ":" + QDir::currentPath()).toStdString());
 
     auto cat = newCatalogue();
     ConnectionSettings conn;
@@ -172,7 +173,8 @@ void TestInjection::valueReachesClientIntact()
     const QByteArray connect = "connect " + onOneLine(QByteArray::fromStdString(conn.userName)) + "/" +
                                onOneLine(QByteArray::fromStdString(conn.password)) + "@" +
                                onOneLine(QByteArray::fromStdString(conn.databaseAlias)) + "; \r\n";
-    QCOMPARE(readFile("sql-copy.txt"), connect + "set echo off feedback off \r\n" + sqlBody + "QUIT; \r\n");
+    QCOMPARE(readFile("sql-copy.txt"), loginLines(connect, conn.userName, conn.password) +
+                                           "set echo off feedback off \r\n" + sqlBody + "QUIT; \r\n");
 
     // No other command ran, and nothing but the output and the client's own
     // records was added to the folder.
@@ -199,7 +201,7 @@ void TestInjection::throughTheProgram_data()
                            << QByteArray("-S\n/nolog\n@__PELX.sql\n")
                            << QByteArray("connect SYSTEM/tulipan@D&pwn  pwn > x; \r\n");
     QTest::newRow("user") << QStringList{"--run", "0", "--user", "U\"&pwn^"} << QByteArray("-S\n/nolog\n@__PELX.sql\n")
-                          << QByteArray("connect U\"&pwn^/tulipan@DEMO; \r\n");
+                          << loginLines("connect U\"&pwn^/tulipan@DEMO; \r\n", "U\"&pwn^", "tulipan");
 }
 
 void TestInjection::throughTheProgram()

@@ -125,6 +125,17 @@ public:
     }
 };
 
+// The CONNECT line as the client gets it: between "set define off" and "set
+// define on" when the user or the password (of a login that is not
+// external) holds SQL*Plus's substitution character.
+inline QByteArray loginLines(const QByteArray& connectLine, const std::string& user, const std::string& password)
+{
+    const bool external = !user.empty() && user[0] == '/';
+    if (external || (user.find('&') == std::string::npos && password.find('&') == std::string::npos))
+        return connectLine;
+    return "set define off \r\n" + connectLine + "set define on \r\n";
+}
+
 inline std::unique_ptr<pellix::TaskCatalogue> newCatalogue()
 {
     return std::make_unique<pellix::TaskCatalogue>();

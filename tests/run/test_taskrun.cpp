@@ -56,6 +56,7 @@ pid_t readPid(const QString& file)
 }
 
 struct Fixture {
+    testsupport::ScopedEnv clientPath{"PATH", testsupport::pathWith(QDir::currentPath())};
     std::unique_ptr<TaskCatalogue> cat = newCatalogue();
     ConnectionSettings conn;
     ClientEnvironment env;
@@ -251,7 +252,8 @@ void TestTaskRun::specialCharactersReachTheClient()
     f.run();
     QCOMPARE(f.host.result, std::string("DATA\r\n"));
     QCOMPARE(readFile("argv.txt"), "-S\n/nolog\n@__PELX.sql\n" + argv);
-    QCOMPARE(readFile("sql-copy.txt"), connect + "set echo off feedback off \r\n" + sqlBody + "QUIT; \r\n");
+    const QByteArray login = loginLines(connect, f.conn.userName, f.conn.password);
+    QCOMPARE(readFile("sql-copy.txt"), login + "set echo off feedback off \r\n" + sqlBody + "QUIT; \r\n");
     QVERIFY(!QFileInfo::exists("pwned.txt"));
     QVERIFY(!QFileInfo::exists("hacked"));
     QCOMPARE(presentRunFiles(), QStringList{"__PELX.txt"});
@@ -342,8 +344,9 @@ void TestTaskRun::staleFlagAfterFailedStart()
     QCOMPARE(f.host.result, std::string(kUnreachableText));
     QCOMPARE(f.host.events.first(), QString("cursor+"));
     QCOMPARE(f.host.events.last(), QString("cursor-"));
-    // The run never touches the flag; it only stopped waiting for it.
-    QCOMPARE(presentRunFiles(), QStringList{"_pflag.txt"});
+    // A flag left by an earlier run goes with the other run files before the
+    // run (it could be a link planted to one of the user's files).
+    QCOMPARE(presentRunFiles(), QStringList());
 }
 
 void TestTaskRun::interpreterNotExecutable()

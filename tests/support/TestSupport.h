@@ -57,6 +57,10 @@ private:
     std::optional<std::string> m_old;
 };
 
+// PATH with `dir` in front: where a test's fake client lives, since
+// pellix-cmd never looks in the current directory.
+std::string pathWith(const QString& dir);
+
 // Changes the current directory for the lifetime of the object.
 class ScopedCwd {
 public:

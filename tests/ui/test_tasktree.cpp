@@ -13,7 +13,10 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <csignal>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace pellix;
 using pellix::ui::CPEditVw;
@@ -28,6 +31,7 @@ const QByteArray kCountingClient = "n=$(cat count 2>/dev/null || echo 0); n=$((n
 struct TreeFixture {
     testsupport::ScratchDir dir;
     guitest::OwnSession own;
+    testsupport::ScopedEnv clientPath{"PATH", testsupport::pathWith(dir.path())};
     CPDoc doc;
     QStatusBar bar;
     CPEditVw pane;
@@ -260,6 +264,71 @@ private slots:
         f.dialogs.chosen.reset();
         QTest::keyClick(&f.tree, Qt::Key_Up);
         QCOMPARE(f.tree.selectedItems().value(0), f.item(0));
+    }
+
+    // A terminating signal mid-run cancels the run as Esc does; then the
+    // signal takes its course (here a recording handler stands in for the
+    // default end of the process).
+    void terminatingSignalCancelsTheRunFirst_data()
+    {
+        QTest::addColumn<int>("sig");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void terminatingSignalCancelsTheRunFirst()
+    {
+        QFETCH(int, sig);
+        TreeFixture f("echo $$ > client.pid\nexec sleep 30\n");
+        guitest::addTask("Storage", "Slow");
+        f.init();
+        f.tree.expandAll();
+        static volatile std::sig_atomic_t received = 0;
+        received = 0;
+        struct sigaction record = {};
+        struct sigaction old = {};
+        record.sa_handler = [](int s) { received = s; };
+        sigemptyset(&record.sa_mask);
+        ::sigaction(sig, &record, &old);
+        bool filesDuringRun = false;
+        QTimer::singleShot(0, &f.tree, [&] {
+            QTRY_VERIFY(QFile::exists("client.pid"));
+            filesDuringRun = QFile::exists("__PELX.bat");
+            ::kill(::getpid(), sig);
+        });
+        f.tree.setCurrentItem(f.item(0, 0));
+        const std::sig_atomic_t got = received;
+        ::sigaction(sig, &old, nullptr);
+        QVERIFY(filesDuringRun);
+        QCOMPARE(f.tree.lastRun().stage, RunReport::Stage::Cancelled);
+        QCOMPARE(int(got), sig);
+        QVERIFY(!QFile::exists("__PELX.bat") && !QFile::exists("__PELX.sql"));
+        const pid_t client = pid_t(QByteArray(testsupport::readFile("client.pid")).trimmed().toInt());
+        QVERIFY(client > 0 && ::kill(client, 0) != 0);
+    }
+
+    // In a folder other accounts can write, the run goes through a private
+    // folder and the status bar says why, once.
+    void sharedFolderNoticeOnce()
+    {
+        TreeFixture f;
+        guitest::addTask("Storage", "Tablespaces");
+        f.init();
+        f.tree.expandAll();
+        QVERIFY(QDir().mkpath(f.dir.file("runtime")));
+        QFile::setPermissions(f.dir.file("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", f.dir.file("runtime").toStdString());
+        QVERIFY(::chmod(QFile::encodeName(f.dir.path()).constData(), 0777) == 0);
+        f.tree.setCurrentItem(f.item(0, 0));
+        QCOMPARE(f.pane.toPlainText(), QStringLiteral("run 1\n"));
+        QCOMPARE(f.bar.currentMessage(), QString::fromStdString(PrivateFolderNotice("writable by every account")));
+        QVERIFY(!QFile::exists("__PELX.txt"));
+        f.tree.setCurrentItem(nullptr);
+        f.tree.setCurrentItem(f.item(0, 0));
+        // Each run has a fresh private folder: the client's count starts anew.
+        QCOMPARE(f.pane.toPlainText(), QStringLiteral("run 1\n"));
+        QCOMPARE(f.bar.currentMessage(), QStringLiteral(" "));
+        QVERIFY(QDir(f.dir.file("runtime")).isEmpty());
+        QVERIFY(::chmod(QFile::encodeName(f.dir.path()).constData(), 0700) == 0);
     }
 
     void chooseDatabase()

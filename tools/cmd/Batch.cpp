@@ -110,35 +110,75 @@ std::vector<std::string> SplitProgramArguments(std::string_view text)
     return args;
 }
 
-BatchLine ParseBatchLine(std::string_view rawLine)
+namespace
 {
-    BatchLine out;
-    if (!rawLine.empty() && rawLine.back() == '\r')
-        rawLine.remove_suffix(1);
-    const std::string line = collapsePercents(rawLine);
 
-    auto fail = [&out](BatchLine::Kind kind, std::string message) {
-        out.kind = kind;
-        out.text = std::move(message);
-        out.args.clear();
-        out.redirections.clear();
-        return out;
-    };
+// `out` turned into a line that only reports `message` (its "@" kept).
+BatchLine failed(BatchLine out, BatchLine::Kind kind, std::string message)
+{
+    out.kind = kind;
+    out.text = std::move(message);
+    out.args.clear();
+    out.redirections.clear();
+    return out;
+}
 
-    // Comments are recognised before any other reading, as the interpreter does.
-    {
-        std::string_view t = trimBlanks(line);
-        while (!t.empty() && t.front() == '@')
-            t.remove_prefix(1);
-        t = trimBlanks(t);
-        if (t.starts_with("::"))
-            return fail(BatchLine::Kind::Comment, {});
-        if (t.size() >= 3 && lower(t.substr(0, 3)) == "rem" && (t.size() == 3 || isBlank(t[3])))
-            return fail(BatchLine::Kind::Comment, {});
+BatchLine syntaxError(BatchLine out)
+{
+    return failed(std::move(out), BatchLine::Kind::SyntaxError, "The syntax of the command is incorrect.");
+}
+
+// Comments are recognised before any other reading, as the interpreter does.
+bool isCommentLine(std::string_view line)
+{
+    std::string_view t = trimBlanks(line);
+    while (!t.empty() && t.front() == '@')
+        t.remove_prefix(1);
+    t = trimBlanks(t);
+    return t.starts_with("::") || (t.size() >= 3 && lower(t.substr(0, 3)) == "rem" && (t.size() == 3 || isBlank(t[3])));
+}
+
+// The target of a redirection whose operator ends just before `i`: blanks
+// skipped, then up to a blank or another operator outside quotes, with "^"
+// escapes. `i` is left on the last character read.
+Redirection readRedirectionTarget(const std::string& line, std::size_t& i, bool append)
+{
+    Redirection r;
+    r.append = append;
+    const std::size_t n = line.size();
+    while (i < n && isBlank(line[i]))
+        ++i;
+    bool inQuote = false;
+    for (; i < n; ++i) {
+        const char t = line[i];
+        if (inQuote) {
+            if (t == '"')
+                inQuote = false;
+            else
+                r.target.push_back(t);
+            continue;
+        }
+        if (t == '^' && i + 1 < n) {
+            r.target.push_back(line[++i]);
+            continue;
+        }
+        if (t == '"') {
+            inQuote = true;
+            continue;
+        }
+        if (isBlank(t) || t == '>' || t == '<' || t == '&' || t == '|')
+            break;
+        r.target.push_back(t);
     }
+    --i; // the caller's step lands on the character that ended the target
+    return r;
+}
 
-    // Escapes, quote mode and redirections, in one pass.
-    std::string text;
+// Escapes, quote mode and redirections, in one pass: the command text goes
+// to `text`, the redirections to `out`. Returns false with `out` set to the
+// failure when the line uses what this interpreter refuses.
+bool readOperators(const std::string& line, std::string& text, BatchLine& out)
+{
     text.reserve(line.size());
     bool quoted = false;
     const std::size_t n = line.size();
@@ -161,45 +201,22 @@ BatchLine ParseBatchLine(std::string_view rawLine)
             text.push_back(c);
             break;
         case '&':
-            return fail(BatchLine::Kind::Unsupported, "command chaining with & is not supported");
+            out = failed(std::move(out), BatchLine::Kind::Unsupported, "command chaining with & is not supported");
+            return false;
         case '|':
-            return fail(BatchLine::Kind::Unsupported, "pipes are not supported");
+            out = failed(std::move(out), BatchLine::Kind::Unsupported, "pipes are not supported");
+            return false;
         case '<':
-            return fail(BatchLine::Kind::Unsupported, "input redirection is not supported");
+            out = failed(std::move(out), BatchLine::Kind::Unsupported, "input redirection is not supported");
+            return false;
         case '>': {
-            Redirection r;
-            if (i + 1 < n && line[i + 1] == '>') {
-                r.append = true;
-                ++i;
+            const bool append = i + 1 < n && line[i + 1] == '>';
+            i += append ? 2 : 1;
+            Redirection r = readRedirectionTarget(line, i, append);
+            if (r.target.empty()) {
+                out = syntaxError(std::move(out));
+                return false;
             }
-            ++i;
-            while (i < n && isBlank(line[i]))
-                ++i;
-            bool inQuote = false;
-            for (; i < n; ++i) {
-                const char t = line[i];
-                if (inQuote) {
-                    if (t == '"')
-                        inQuote = false;
-                    else
-                        r.target.push_back(t);
-                    continue;
-                }
-                if (t == '^' && i + 1 < n) {
-                    r.target.push_back(line[++i]);
-                    continue;
-                }
-                if (t == '"') {
-                    inQuote = true;
-                    continue;
-                }
-                if (isBlank(t) || t == '>' || t == '<' || t == '&' || t == '|')
-                    break;
-                r.target.push_back(t);
-            }
-            --i; // the loop's step lands on the character that ended the target
-            if (r.target.empty())
-                return fail(BatchLine::Kind::SyntaxError, "The syntax of the command is incorrect.");
             out.redirections.push_back(std::move(r));
             break;
         }
@@ -207,6 +224,99 @@ BatchLine ParseBatchLine(std::string_view rawLine)
             text.push_back(c);
         }
     }
+    return true;
+}
+
+// "echo" and what follows it, when `rest` is an echo command.
+bool readEcho(std::string_view rest, BatchLine& out)
+{
+    if (rest.size() < 4 || lower(rest.substr(0, 4)) != "echo" || (rest.size() > 4 && !isEchoSeparator(rest[4])))
+        return false;
+    std::string_view after = rest.substr(4);
+    if (after.empty() || (isBlank(after.front()) && trimBlanks(after).empty())) {
+        out.kind = BatchLine::Kind::Echo;
+        out.echoShowsState = true;
+        return true;
+    }
+    // Exactly one separator goes with the word; every other blank is text.
+    after.remove_prefix(1);
+    const std::string state = lower(trimBlanks(after));
+    if (isBlank(rest[4]) && (state == "on" || state == "off") && out.redirections.empty()) {
+        out.kind = BatchLine::Kind::EchoState;
+        out.echoOn = state == "on";
+        return true;
+    }
+    out.kind = BatchLine::Kind::Echo;
+    out.text = std::string(after);
+    return true;
+}
+
+// "exit [/b] [N]": N read as far as it is a number, at most seven digits.
+int readExitCode(std::string_view argText)
+{
+    std::vector<std::string> parts = SplitProgramArguments(argText);
+    std::size_t k = 0;
+    if (k < parts.size() && lower(parts[k]) == "/b")
+        ++k;
+    if (k >= parts.size())
+        return 0;
+    const std::string& num = parts[k];
+    std::size_t p = 0;
+    bool negative = false;
+    if (p < num.size() && (num[p] == '-' || num[p] == '+'))
+        negative = num[p++] == '-';
+    long value = 0;
+    while (p < num.size() && std::isdigit(static_cast<unsigned char>(num[p])) && value < 1000000)
+        value = value * 10 + (num[p++] - '0');
+    return int(negative ? -value : value);
+}
+
+// The command of a line whose operators are read: `rest` starts at its word.
+BatchLine readCommand(std::string_view rest, BatchLine out)
+{
+    if (readEcho(rest, out))
+        return out;
+
+    std::size_t wordEnd = 0;
+    while (wordEnd < rest.size() && !isBlank(rest[wordEnd]))
+        ++wordEnd;
+    const std::string word = lower(rest.substr(0, wordEnd));
+    const std::string_view argText = trimBlanks(rest.substr(wordEnd));
+    if (word == "type" || word == "del") {
+        out.kind = word == "type" ? BatchLine::Kind::Type : BatchLine::Kind::Del;
+        // The whole rest is one path: a catalogue path with blanks needs no quotes.
+        out.text = withoutQuotes(argText);
+        return out.text.empty() ? syntaxError(std::move(out)) : out;
+    }
+    if (word == "exit") {
+        out.kind = BatchLine::Kind::Exit;
+        out.exitCode = readExitCode(argText);
+        return out;
+    }
+    if (isUnsupportedBuiltin(word))
+        return failed(std::move(out), BatchLine::Kind::Unsupported, "'" + word + "' is not supported by pellix-cmd");
+
+    out.kind = BatchLine::Kind::Program;
+    out.args = SplitProgramArguments(trimBlanks(rest));
+    // The program name itself is a path: its quotes only group.
+    out.args.front() = withoutQuotes(out.args.front());
+    return out.args.front().empty() ? syntaxError(std::move(out)) : out;
+}
+
+} // namespace
+
+BatchLine ParseBatchLine(std::string_view rawLine)
+{
+    if (!rawLine.empty() && rawLine.back() == '\r')
+        rawLine.remove_suffix(1);
+    const std::string line = collapsePercents(rawLine);
+    if (isCommentLine(line))
+        return failed(BatchLine{}, BatchLine::Kind::Comment, {});
+
+    BatchLine out;
+    std::string text;
+    if (!readOperators(line, text, out))
+        return out;
 
     // "@" hides the command; it may follow leading blanks.
     std::string_view rest = text;
@@ -219,70 +329,7 @@ BatchLine ParseBatchLine(std::string_view rawLine)
         out.kind = BatchLine::Kind::Empty;
         return out;
     }
-
-    std::size_t wordEnd = 0;
-    while (wordEnd < rest.size() && !isBlank(rest[wordEnd]))
-        ++wordEnd;
-    const std::string word = lower(rest.substr(0, wordEnd));
-
-    if (rest.size() >= 4 && lower(rest.substr(0, 4)) == "echo" && (rest.size() == 4 || isEchoSeparator(rest[4]))) {
-        std::string_view after = rest.substr(4);
-        if (after.empty() || (isBlank(after.front()) && trimBlanks(after).empty())) {
-            out.kind = BatchLine::Kind::Echo;
-            out.echoShowsState = true;
-            return out;
-        }
-        // Exactly one separator goes with the word; every other blank is text.
-        after.remove_prefix(1);
-        const std::string state = lower(trimBlanks(after));
-        if (isBlank(rest[4]) && (state == "on" || state == "off") && out.redirections.empty()) {
-            out.kind = BatchLine::Kind::EchoState;
-            out.echoOn = state == "on";
-            return out;
-        }
-        out.kind = BatchLine::Kind::Echo;
-        out.text = std::string(after);
-        return out;
-    }
-
-    const std::string_view argText = trimBlanks(rest.substr(wordEnd));
-    if (word == "type" || word == "del") {
-        out.kind = word == "type" ? BatchLine::Kind::Type : BatchLine::Kind::Del;
-        // The whole rest is one path: a catalogue path with blanks needs no quotes.
-        out.text = withoutQuotes(argText);
-        if (out.text.empty())
-            return fail(BatchLine::Kind::SyntaxError, "The syntax of the command is incorrect.");
-        return out;
-    }
-    if (word == "exit") {
-        out.kind = BatchLine::Kind::Exit;
-        std::vector<std::string> parts = SplitProgramArguments(argText);
-        std::size_t k = 0;
-        if (k < parts.size() && lower(parts[k]) == "/b")
-            ++k;
-        if (k < parts.size()) {
-            const std::string& num = parts[k];
-            std::size_t p = 0;
-            bool negative = false;
-            if (p < num.size() && (num[p] == '-' || num[p] == '+'))
-                negative = num[p++] == '-';
-            long value = 0;
-            while (p < num.size() && std::isdigit(static_cast<unsigned char>(num[p])) && value < 1000000)
-                value = value * 10 + (num[p++] - '0');
-            out.exitCode = int(negative ? -value : value);
-        }
-        return out;
-    }
-    if (isUnsupportedBuiltin(word))
-        return fail(BatchLine::Kind::Unsupported, "'" + word + "' is not supported by pellix-cmd");
-
-    out.kind = BatchLine::Kind::Program;
-    out.args = SplitProgramArguments(trimBlanks(rest));
-    // The program name itself is a path: its quotes only group.
-    out.args.front() = withoutQuotes(out.args.front());
-    if (out.args.front().empty())
-        return fail(BatchLine::Kind::SyntaxError, "The syntax of the command is incorrect.");
-    return out;
+    return readCommand(rest, std::move(out));
 }
 
 } // namespace pellix::cmd

@@ -1,6 +1,7 @@
 #include "tools/cmd/Interpreter.h"
 
 #include "base/Paths.h"
+#include "catalogue/ClientEnvironment.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -58,33 +59,43 @@ bool isExecutableFile(const std::string& path)
 
 } // namespace
 
-std::optional<std::string> FindProgram(const std::string& rawName)
+std::optional<std::string> FindProgram(const std::string& rawName, const std::string& oracleHome)
 {
     const std::string name = nativePath(rawName);
     if (name.empty())
         return std::nullopt;
     if (name.find('/') != std::string::npos)
         return isExecutableFile(name) ? std::optional<std::string>(name) : std::nullopt;
-    // The Windows interpreter looks in the current directory before PATH.
-    if (isExecutableFile("./" + name))
-        return "./" + name;
+    // Never the current directory (unlike the Windows interpreter), nor a
+    // relative PATH entry: in a folder another account can write, a planted
+    // "sqlplus" would run as the user and read the password.
+    auto inDirectory = [&name](std::string_view dir) -> std::optional<std::string> {
+        if (dir.empty() || dir.front() != '/')
+            return std::nullopt;
+        std::string candidate = std::string(dir) + (dir.back() == '/' ? "" : "/") + name;
+        return isExecutableFile(candidate) ? std::optional<std::string>(candidate) : std::nullopt;
+    };
+    if (!oracleHome.empty())
+        if (auto found = inDirectory(nativePath(oracleHome) + "/bin"))
+            return found;
     const char* path = std::getenv("PATH");
     if (!path)
         return std::nullopt;
     std::string_view dirs(path);
     while (true) {
         auto colon = dirs.find(':');
-        std::string_view dir = dirs.substr(0, colon);
-        if (!dir.empty()) {
-            std::string candidate = std::string(dir) + "/" + name;
-            if (isExecutableFile(candidate))
-                return candidate;
-        }
+        if (auto found = inDirectory(dirs.substr(0, colon)))
+            return found;
         if (colon == std::string_view::npos)
             break;
         dirs.remove_prefix(colon + 1);
     }
     return std::nullopt;
+}
+
+std::optional<std::string> FindProgram(const std::string& name)
+{
+    return FindProgram(name, DetectOracleHome());
 }
 
 void Interpreter::message(const std::string& text)
@@ -96,11 +107,24 @@ int Interpreter::openTarget(const Redirection& r)
 {
     const std::string path = nativePath(r.target);
     // Non-blocking, so a FIFO left where a file should be (a stale flag
-    // file, say) fails at once instead of waiting forever for a reader.
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (r.append ? O_APPEND : O_TRUNC);
+    // file, say) fails at once instead of waiting forever for a reader. Never
+    // through a link, and not truncated before it is known to be ours: in a
+    // folder another account can write, a planted link or file must not get
+    // one of the user's files overwritten or a password written where that
+    // account can read it.
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | (r.append ? O_APPEND : 0);
     int fd = ::open(path.c_str(), flags, 0600);
     if (fd < 0) {
-        message("The file " + r.target + " cannot be opened: " + std::strerror(errno));
+        const int err = errno;
+        message("The file " + r.target + " cannot be opened: " +
+                (err == ELOOP ? std::string("it is a symbolic link") : std::string(std::strerror(err))));
+        return -1;
+    }
+    struct stat st {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1) {
+        message("The file " + r.target + " cannot be opened: it is not a regular file of the user's own");
+        ::close(fd);
         return -1;
     }
     if (const int fl = ::fcntl(fd, F_GETFL); fl >= 0)
@@ -108,10 +132,12 @@ int Interpreter::openTarget(const Redirection& r)
     if (!r.append) {
         // ">" makes the file anew, so it gets a new file's mode even where an
         // older file of ours stood: these files may carry a password.
-        struct stat st {
-        };
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
-            ::fchmod(fd, 0600);
+        if (::ftruncate(fd, 0) != 0) {
+            message("The file " + r.target + " cannot be opened: " + std::strerror(errno));
+            ::close(fd);
+            return -1;
+        }
+        ::fchmod(fd, 0600);
     }
     return fd;
 }
@@ -140,7 +166,9 @@ void Interpreter::typeFile(const std::string& rawPath, int outFd)
 void Interpreter::runProgram(const BatchLine& line, int outFd)
 {
     const std::string& name = line.args.front();
-    auto program = FindProgram(name);
+    if (!m_oracleHome)
+        m_oracleHome = DetectOracleHome();
+    auto program = FindProgram(name, *m_oracleHome);
     if (!program) {
         message("'" + name +
                 "' is not recognized as an internal or external command,\noperable program or batch file.");

@@ -1,5 +1,5 @@
 // Runs batch lines: echo, type, del and exit inside, programs as child
-// processes found in the current directory or on PATH. Never through a shell.
+// processes found in the Oracle home's bin or on PATH. Never through a shell.
 #pragma once
 
 #include "tools/cmd/Batch.h"
@@ -35,11 +35,14 @@ private:
     int m_err;
     bool m_echoOn = true;
     int m_errorLevel = 0;
+    std::optional<std::string> m_oracleHome; // detected at the first program
 };
 
 // A program named in a batch: a name with a slash is taken as it is, a bare
-// name is looked up in the current directory, then in each PATH directory.
-// Returns the path to execute, or nullopt.
+// name is looked up in `oracleHome`/bin, then in each absolute PATH
+// directory; never in the current directory. Returns the path to execute,
+// or nullopt. The one-argument form uses the detected Oracle home.
+std::optional<std::string> FindProgram(const std::string& name, const std::string& oracleHome);
 std::optional<std::string> FindProgram(const std::string& name);
 
 } // namespace pellix::cmd

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using testsupport::readFile;
 using testsupport::ScopedEnv;
@@ -55,7 +56,10 @@ private slots:
     void files_data();
     void files();
     void programs();
-    void programInCurrentDirectoryBeforePath();
+    void programLookup_data();
+    void programLookup();
+    void redirectionIntoForeignFileRefused_data();
+    void redirectionIntoForeignFileRefused();
     void programNotFound();
     void noShellEver();
     void filesArePrivate();
@@ -134,14 +138,81 @@ void TestPellixCmd::programs()
     QCOMPARE(readFile("out.txt"), QByteArray("out\n"));
 }
 
-void TestPellixCmd::programInCurrentDirectoryBeforePath()
+void TestPellixCmd::programLookup_data()
 {
+    QTest::addColumn<QStringList>("places"); // where a "prog" is written: cwd, home, bin
+    QTest::addColumn<QString>("pathHead");   // put before PATH: "bin", ".", "" (an empty entry) or none
+    QTest::addColumn<QByteArray>("ran");     // what prog printed, or "" when none ran
+    QTest::newRow("never the current directory") << QStringList{"cwd"} << "none" << QByteArray();
+    QTest::newRow("current directory before PATH is not taken")
+        << QStringList{"cwd", "bin"} << "bin" << QByteArray("bin\n");
+    QTest::newRow("relative PATH entry skipped") << QStringList{"cwd"} << "." << QByteArray();
+    QTest::newRow("empty PATH entry skipped") << QStringList{"cwd"} << "" << QByteArray();
+    QTest::newRow("Oracle home's bin before PATH") << QStringList{"home", "bin"} << "bin" << QByteArray("home\n");
+    QTest::newRow("PATH") << QStringList{"bin"} << "bin" << QByteArray("bin\n");
+}
+
+void TestPellixCmd::programLookup()
+{
+    QFETCH(QStringList, places);
+    QFETCH(QString, pathHead);
+    QFETCH(QByteArray, ran);
     ScratchDir dir;
-    writeExecutable(dir.file("bin/prog"), "#!/bin/sh\necho path\n");
-    writeExecutable(dir.file("prog"), "#!/bin/sh\necho cwd\n");
-    ScopedEnv path("PATH", (dir.file("bin") + ":" + qgetenv("PATH")).toStdString());
-    runBatch("prog > out.txt\r\n");
-    QCOMPARE(readFile("out.txt"), QByteArray("cwd\n"));
+    for (const QString& place : places) {
+        const QString file = place == "cwd" ? dir.file("prog") : dir.file(place + "/bin/prog");
+        writeExecutable(file, "#!/bin/sh\necho " + place.toUtf8() + "\n");
+    }
+    const QString head = pathHead == "none" ? QString() : pathHead == "bin" ? dir.file("bin/bin") : pathHead;
+    ScopedEnv path("PATH", pathHead == "none" ? qgetenv("PATH").toStdString() : testsupport::pathWith(head));
+    ScopedEnv home("ORACLE_HOME", dir.file("home").toStdString());
+    const Result r = runBatch("prog > out.txt\r\n");
+    QCOMPARE(readFile("out.txt"), ran);
+    if (ran.isEmpty())
+        QVERIFY2(r.err.contains("'prog' is not recognized"), r.err.constData());
+}
+
+void TestPellixCmd::redirectionIntoForeignFileRefused_data()
+{
+    QTest::addColumn<QByteArray>("setup"); // shell commands that plant out.txt
+    QTest::addColumn<QByteArray>("op");
+    QTest::addColumn<bool>("needsRoot");
+    QTest::newRow("symbolic link to the user's file, >")
+        << QByteArray("ln -s victim.txt out.txt") << QByteArray(">") << false;
+    QTest::newRow("symbolic link to the user's file, >>")
+        << QByteArray("ln -s victim.txt out.txt") << QByteArray(">>") << false;
+    QTest::newRow("dangling symbolic link") << QByteArray("ln -s nowhere.txt out.txt") << QByteArray(">") << false;
+    QTest::newRow("hard link to the user's file") << QByteArray("ln victim.txt out.txt") << QByteArray(">") << false;
+    QTest::newRow("directory") << QByteArray("mkdir out.txt") << QByteArray(">") << false;
+    QTest::newRow("file of another account, >")
+        << QByteArray("echo theirs > out.txt && chmod 666 out.txt && chown nobody out.txt") << QByteArray(">") << true;
+    QTest::newRow("file of another account, >>")
+        << QByteArray("echo theirs > out.txt && chmod 666 out.txt && chown nobody out.txt") << QByteArray(">>") << true;
+}
+
+void TestPellixCmd::redirectionIntoForeignFileRefused()
+{
+    QFETCH(QByteArray, setup);
+    QFETCH(QByteArray, op);
+    QFETCH(bool, needsRoot);
+    if (needsRoot && ::geteuid() != 0)
+        QSKIP("needs root to make a file of another account");
+    ScratchDir dir;
+    dir.write("victim.txt", "precious\n");
+    QFile::setPermissions("victim.txt", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    QCOMPARE(QProcess::execute("/bin/sh", {"-c", QString::fromUtf8(setup)}), 0);
+    const QByteArray before = QFileInfo("out.txt").isFile() ? readFile("out.txt") : QByteArray();
+    const int modeBefore = fileMode("out.txt");
+    const Result r = runBatch("echo secret" + op + " out.txt\r\necho after> done.txt\r\n");
+    QVERIFY2(r.err.contains("The file out.txt cannot be opened"), r.err.constData());
+    QCOMPARE(readFile("victim.txt"), QByteArray("precious\n"));
+    QCOMPARE(fileMode("victim.txt"), 0604);
+    QVERIFY(!QFileInfo::exists("nowhere.txt"));
+    if (QFileInfo("out.txt").isFile()) {
+        QCOMPARE(readFile("out.txt"), before);
+        QCOMPARE(fileMode("out.txt"), modeBefore);
+    }
+    // The batch goes on after the refused line.
+    QCOMPARE(readFile("done.txt"), QByteArray("after\r\n"));
 }
 
 void TestPellixCmd::programNotFound()
@@ -157,7 +228,8 @@ void TestPellixCmd::programNotFound()
 void TestPellixCmd::noShellEver()
 {
     ScratchDir dir;
-    writeExecutable(dir.file("prog"), kArgvProgram);
+    writeExecutable(dir.file("bin/prog"), kArgvProgram);
+    ScopedEnv path("PATH", testsupport::pathWith(dir.file("bin")));
     runBatch("prog $(touch a) `touch b` ;touch c > out.txt\r\necho $(touch d) > f\r\n");
     for (const char* f : {"a", "b", "c", "d"})
         QVERIFY2(!QFileInfo::exists(f), f);
