@@ -88,8 +88,9 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         const std::string fixture = PELLIX_TEST_DATA "/sqlplus/fixture.sql";
+        const std::string hr = PELLIX_TEST_DATA "/sqlplus/hr.sql";
         std::string error;
-        QVERIFY2(pellix::sqlplus::buildDatabase(m_dir.filePath("t.db").toStdString(), {fixture},
+        QVERIFY2(pellix::sqlplus::buildDatabase(m_dir.filePath("t.db").toStdString(), {fixture, hr},
                                                 {{"SYSTEM", "secret"}, {"SCOTT", "TIGER"}}, error),
                  error.c_str());
         QVERIFY2(pellix::sqlplus::buildDatabase(m_dir.filePath("noacc.db").toStdString(), {fixture}, {}, error),

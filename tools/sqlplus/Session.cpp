@@ -330,6 +330,21 @@ void Session::runBuffer()
         return;
     }
     QueryPrinter printer(m_settings, m_columns, m_out);
+    TitleContext titles;
+    titles.lineSize = m_settings.lineSize;
+    titles.numWidth = m_settings.numWidth;
+    titles.date = m_defines.get("_DATE").value_or("");
+    titles.variable = [this](const std::string& name) -> std::optional<std::string> {
+        const std::string u = toUpper(name);
+        if (u == "SQL.USER")
+            return m_engine ? m_engine->userName() : std::string();
+        if (u == "SQL.RELEASE")
+            return m_defines.get("_SQLPLUS_RELEASE");
+        if (u == "SQL.SQLCODE")
+            return std::to_string(m_lastSqlCode);
+        return m_defines.get(name);
+    };
+    printer.setReport(&m_report, std::move(titles));
     ExecResult r = m_engine->execute(sql, printer);
     if (r.kind == ExecResult::Kind::Query && (!r.error || r.rowCount > 0)) {
         if (r.error) {
@@ -498,11 +513,24 @@ void Session::command(const std::string& line, const std::string& scriptDir)
     } else if (is("COLUMN", 3)) {
         cmdColumn(words);
     } else if (is("CLEAR", 2)) {
-        for (const std::string& x : words)
-            if (matchesAbbrev(x, "COLUMNS", 3))
-                m_columns.clear();
-            else if (matchesAbbrev(x, "BUFFER", 3) || matchesAbbrev(x, "SQL", 3))
-                m_buffer.clear();
+        cmdClear(words);
+    } else if (is("BREAK", 3)) {
+        if (words.empty())
+            printLines(listBreaks(m_report.breaks));
+        else if (std::optional<std::string> e = parseBreak(words, m_report.breaks))
+            m_out.line(printable(*e));
+    } else if (is("COMPUTE", 4)) {
+        if (words.empty())
+            printLines(listComputes(m_report.computes));
+        else if (std::optional<std::string> e = parseCompute(words, m_report.computes))
+            m_out.line(printable(*e));
+    } else if (is("TTITLE", 3) || is("BTITLE", 3) || is("REPHEADER", 4) || is("REPFOOTER", 4)) {
+        const bool top = is("TTITLE", 3), bottom = is("BTITLE", 3), header = is("REPHEADER", 4);
+        Title& t = top ? m_report.ttitle : bottom ? m_report.btitle : header ? m_report.repheader : m_report.repfooter;
+        if (args.empty())
+            printLines(listTitle(top ? "ttitle" : bottom ? "btitle" : header ? "repheader" : "repfooter", t));
+        else
+            parseTitle(args, t);
     } else if (is("DEFINE", 3)) {
         cmdDefine(args);
     } else if (is("UNDEFINE", 5)) {
@@ -522,13 +550,10 @@ void Session::command(const std::string& line, const std::string& scriptDir)
     } else if (is("WHENEVER", 5)) {
         cmdWhenever(words);
     } else if (is("SHOW", 3)) {
-        if (!words.empty() && matchesAbbrev(words[0], "USER", 3))
-            m_out.line("USER is \"" + (m_engine ? m_engine->userName() : std::string()) + "\"");
-    } else if (is("BREAK", 3) || is("COMPUTE", 4) || is("TTITLE", 3) || is("BTITLE", 3) || is("SPOOL", 3) ||
-               is("REPHEADER", 4) || is("REPFOOTER", 4) || is("PAUSE", 3) || is("TIMING", 4) || is("SERVEROUTPUT", 9)) {
-        // Accepted without effect: report titles, breaks, computed totals and
-        // spooling do not change what a task's output means; SPOOL in
-        // particular writes no file here.
+        cmdShow(words);
+    } else if (is("SPOOL", 3) || is("PAUSE", 3) || is("TIMING", 4) || is("SERVEROUTPUT", 9)) {
+        // Accepted without effect: spooling does not change what a task's
+        // output means, and SPOOL in particular writes no file here.
     } else {
         unknownCommand(rawLine);
     }
@@ -634,12 +659,21 @@ void Session::cmdSet(const std::vector<std::string>& w)
             }
         } else if (opt("WRAP", 3)) {
             needOnOff(s.wrap, "wrap");
-        } else if (opt("RECSEP", 6)) {
+        } else if (opt("RECSEPCHAR", 7)) {
             if (hasValue) {
-                std::string u = toUpper(v);
-                s.recSepWrapped = matchesAbbrev(u, "WRAPPED", 2);
+                s.recSepChar = v.empty() ? ' ' : v[0];
+                ++i;
+            }
+        } else if (opt("RECSEP", 4)) {
+            const std::string u = toUpper(v);
+            if (hasValue && (matchesAbbrev(u, "WRAPPED", 1) || matchesAbbrev(u, "EACH", 1) || u == "OFF")) {
+                s.recSepWrapped = matchesAbbrev(u, "WRAPPED", 1);
                 s.recSepEach = matchesAbbrev(u, "EACH", 1);
                 ++i;
+            } else {
+                m_out.line("SP2-0268: recsep option not a valid number");
+                if (hasValue)
+                    ++i;
             }
         } else if (opt("HEADSEP", 5)) {
             bool b;
@@ -858,6 +892,79 @@ void Session::cmdWhenever(const std::vector<std::string>& w)
         m_sqlErrorExit = code;
     } else {
         m_sqlErrorExit.reset();
+    }
+}
+
+void Session::printLines(const std::vector<std::string>& lines)
+{
+    for (const std::string& l : lines)
+        m_out.line(printable(l));
+}
+
+void Session::cmdClear(const std::vector<std::string>& words)
+{
+    for (const std::string& x : words) {
+        if (matchesAbbrev(x, "COLUMNS", 3)) {
+            m_columns.clear();
+            m_out.line("columns cleared");
+        } else if (matchesAbbrev(x, "BREAKS", 3)) {
+            m_report.breaks.clear();
+            m_out.line("breaks cleared");
+        } else if (matchesAbbrev(x, "COMPUTES", 3)) {
+            m_report.computes.clear();
+            m_out.line("computes cleared");
+        } else if (matchesAbbrev(x, "BUFFER", 3)) {
+            m_buffer.clear();
+            m_out.line("buffer cleared");
+        } else if (matchesAbbrev(x, "SQL", 3)) {
+            m_buffer.clear();
+            m_out.line("sql cleared");
+        } else if (matchesAbbrev(x, "TIMING", 5)) {
+            m_out.line("timing for: (no timers)");
+        } else if (!matchesAbbrev(x, "SCREEN", 3)) {
+            m_out.line("SP2-0158: unknown CLEAR option \"" + printable(x) + "\"");
+            return;
+        }
+    }
+}
+
+void Session::cmdShow(const std::vector<std::string>& words)
+{
+    const Settings& s = m_settings;
+    for (const std::string& x : words) {
+        auto opt = [&](const char* full, std::size_t minLen) { return matchesAbbrev(x, full, minLen); };
+        if (opt("USER", 3)) {
+            m_out.line("USER is \"" + (m_engine ? m_engine->userName() : std::string()) + "\"");
+        } else if (opt("BREAKS", 3)) {
+            printLines(listBreaks(m_report.breaks));
+        } else if (opt("COMPUTES", 4)) {
+            printLines(listComputes(m_report.computes));
+        } else if (opt("TTITLE", 3)) {
+            printLines(listTitle("ttitle", m_report.ttitle));
+        } else if (opt("BTITLE", 3)) {
+            printLines(listTitle("btitle", m_report.btitle));
+        } else if (opt("REPHEADER", 4)) {
+            printLines(listTitle("repheader", m_report.repheader));
+        } else if (opt("REPFOOTER", 4)) {
+            printLines(listTitle("repfooter", m_report.repfooter));
+        } else if (opt("RECSEPCHAR", 7)) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(s.recSepChar));
+            m_out.line(std::string("recsepchar \"") + s.recSepChar + "\" (hex " + hex + ")");
+        } else if (opt("RECSEP", 4)) {
+            m_out.line(std::string("recsep ") + (s.recSepEach ? "EACH" : s.recSepWrapped ? "WRAP" : "OFF"));
+        } else if (opt("LINESIZE", 3)) {
+            m_out.line("linesize " + std::to_string(s.lineSize));
+        } else if (opt("PAGESIZE", 5)) {
+            m_out.line("pagesize " + std::to_string(s.pageSize));
+        } else if (opt("HEADSEP", 5)) {
+            m_out.line(std::string("headsep \"") + s.headSep + "\"");
+        } else if (opt("UNDERLINE", 3)) {
+            m_out.line(std::string("underline \"") + s.underline + "\"");
+        } else {
+            m_out.line("SP2-0158: unknown SHOW option \"" + printable(x) + "\"");
+            return;
+        }
     }
 }
 
