@@ -156,6 +156,16 @@ private slots:
         QTest::newRow("exit failure") << QByteArray("EXIT FAILURE;\n") << 1;
         QTest::newRow("end of input") << QByteArray("prompt x\n") << 0;
         QTest::newRow("whenever sqlerror") << QByteArray("whenever sqlerror exit 7\nselect * from nosuch;\nexit 0\n") << 7;
+        // ORA-00942 as an 8-bit exit status: 942 & 255.
+        QTest::newRow("whenever sqlerror sql.sqlcode")
+            << QByteArray("whenever sqlerror exit sql.sqlcode\nselect * from nosuch;\nexit 0\n") << 174;
+        QTest::newRow("whenever sqlerror failure")
+            << QByteArray("WHENEVER SQLERROR EXIT FAILURE ROLLBACK\nselect * from nosuch;\nexit 0\n") << 1;
+        QTest::newRow("whenever sqlerror success")
+            << QByteArray("whenever sqlerror exit success\nselect * from nosuch;\nexit 3\n") << 0;
+        QTest::newRow("whenever sqlerror continue")
+            << QByteArray("whenever sqlerror exit 5\nwhenever sqlerror continue\nselect * from nosuch;\nexit 3\n") << 3;
+        QTest::newRow("exit sql.sqlcode") << QByteArray("select * from nosuch;\nexit sql.sqlcode\n") << 174;
     }
 
     void exitCodes()

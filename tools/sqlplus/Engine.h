@@ -68,6 +68,13 @@ struct ExecResult {
     std::optional<EngineError> error;
 };
 
+// One column of a table or view, as DESCRIBE shows it (Oracle type names).
+struct DescribedColumn {
+    std::string name;
+    bool notNull = false;
+    std::string type;
+};
+
 class Engine {
 public:
     virtual ~Engine() = default;
@@ -77,6 +84,16 @@ public:
     virtual std::string userName() const = 0;
     // Called by EXIT/QUIT: a plain EXIT commits.
     virtual void commit() = 0;
+    // DESCRIBE: the columns of a table or view the session can see; `owner`
+    // is empty when none was written. Nothing when there is no such object.
+    virtual std::optional<std::vector<DescribedColumn>> describe(const std::string& owner, const std::string& name,
+                                                                 bool quoted)
+    {
+        (void)owner;
+        (void)name;
+        (void)quoted;
+        return std::nullopt;
+    }
 };
 
 // A tnsnames.ora descriptor flattened to its KEY = value leaves, keys in

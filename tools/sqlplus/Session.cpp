@@ -2,6 +2,7 @@
 
 #include "catalogue/Paths.h"
 #include "tools/sqlplus/DateFormat.h"
+#include "tools/sqlplus/Describe.h"
 #include "tools/sqlplus/Tns.h"
 
 #include <cctype>
@@ -358,9 +359,14 @@ void Session::runBuffer()
         m_defines.set(var, value);
     if (r.error) {
         printError(*r.error, sql);
+        const std::size_t digits = r.error->code.find_first_of("0123456789");
+        m_lastSqlCode = digits == std::string::npos ? 0 : std::atoi(r.error->code.c_str() + digits);
         if (m_sqlErrorExit) {
             m_engine->commit();
-            m_exitCode = *m_sqlErrorExit;
+            // SQL.SQLCODE: the ORA number, cut to the 8 bits a Unix exit
+            // status carries (ORA-00942 exits with 174), as SQL*Plus on
+            // Unix does.
+            m_exitCode = *m_sqlErrorExit == kExitSqlCode ? (m_lastSqlCode & 0xff) : *m_sqlErrorExit;
             m_exited = true;
         }
         return;
@@ -551,6 +557,17 @@ void Session::command(const std::string& line, const std::string& scriptDir)
         cmdWhenever(words);
     } else if (is("SHOW", 3)) {
         cmdShow(words);
+    } else if (is("DESCRIBE", 4)) {
+        cmdDescribe(args);
+    } else if (is("LIST", 1)) {
+        cmdList(words);
+    } else if (is("RUN", 1)) {
+        if (m_buffer.empty()) {
+            m_out.line("SP2-0103: Nothing in SQL buffer to run.");
+        } else {
+            cmdList({});
+            runBuffer();
+        }
     } else if (is("SPOOL", 3) || is("PAUSE", 3) || is("TIMING", 4) || is("SERVEROUTPUT", 9)) {
         // Accepted without effect: spooling does not change what a task's
         // output means, and SPOOL in particular writes no file here.
@@ -854,6 +871,8 @@ void Session::cmdExit(const std::vector<std::string>& w)
             code = 2;
         else if (toInt(x, n))
             code = static_cast<int>(n & 0xff);
+        else if (toUpper(x) == "SQL.SQLCODE")
+            code = m_lastSqlCode & 0xff;
         else if (matchesAbbrev(x, "ROLLBACK", 4))
             rollback = true;
     }
@@ -886,12 +905,72 @@ void Session::cmdWhenever(const std::vector<std::string>& w)
                 code = 2;
             else if (toInt(w[2], n))
                 code = static_cast<int>(n & 0xff);
-            else if (matchesAbbrev(w[2], "SQL.SQLCODE", 3))
-                code = 1;
+            else if (toUpper(w[2]) == "SQL.SQLCODE")
+                code = kExitSqlCode;
+            else if (matchesAbbrev(w[2], "SUCCESS", 1))
+                code = 0;
         }
         m_sqlErrorExit = code;
     } else {
         m_sqlErrorExit.reset();
+    }
+}
+
+void Session::cmdDescribe(const std::string& args)
+{
+    const std::string object = trimBlanks(args);
+    if (object.empty()) {
+        m_out.line("Usage: DESCRIBE [schema.]object[@db_link]");
+        return;
+    }
+    if (!m_engine) {
+        m_out.line("SP2-0640: Not connected");
+        return;
+    }
+    const ObjectName n = parseObjectName(object);
+    std::optional<std::vector<DescribedColumn>> cols = m_engine->describe(n.owner, n.name, n.quoted);
+    if (!cols) {
+        m_out.write("ERROR:\nORA-04043: object " + printable(object) + " does not exist\n\n");
+        return;
+    }
+    printLines(describeLines(*cols));
+}
+
+void Session::cmdList(const std::vector<std::string>& w)
+{
+    if (m_buffer.empty()) {
+        m_out.line("SP2-0223: No lines in SQL buffer.");
+        return;
+    }
+    const long last = static_cast<long>(m_buffer.size());
+    auto lineNumber = [&](const std::string& x, long& out) {
+        const std::string u = toUpper(x);
+        if (u == "*" || matchesAbbrev(u, "LAST", 1)) {
+            out = last; // the current line is the last one entered
+            return true;
+        }
+        return toInt(x, out);
+    };
+    long from = 1, to = last;
+    if (!w.empty()) {
+        if (!lineNumber(w[0], from)) {
+            m_out.line("SP2-0226: Invalid line number");
+            return;
+        }
+        to = from;
+        if (w.size() > 1 && !lineNumber(w[1], to)) {
+            m_out.line("SP2-0226: Invalid line number");
+            return;
+        }
+    }
+    if (from < 1 || to > last || from > to) {
+        m_out.line(from > last ? "SP2-0226: Invalid line number" : "SP2-0225: Invalid range");
+        return;
+    }
+    for (long i = from; i <= to; ++i) {
+        char num[32];
+        std::snprintf(num, sizeof num, "%3ld%c ", i, i == to ? '*' : ' ');
+        m_out.line(num + printable(m_buffer[static_cast<std::size_t>(i - 1)].text));
     }
 }
 

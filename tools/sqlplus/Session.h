@@ -100,6 +100,8 @@ private:
     void unknownCommand(const std::string& line);
     void applyTermout();
     void cmdClear(const std::vector<std::string>& words);
+    void cmdDescribe(const std::string& args);
+    void cmdList(const std::vector<std::string>& words);
     void cmdShow(const std::vector<std::string>& words);
     void printLines(const std::vector<std::string>& lines);
 
@@ -120,6 +122,7 @@ private:
     bool m_exited = false;
     int m_exitCode = 0;
     int m_depth = 0;
+    static constexpr int kExitSqlCode = -1; // WHENEVER SQLERROR EXIT SQL.SQLCODE
     std::optional<int> m_sqlErrorExit;  // WHENEVER SQLERROR EXIT n
     int m_lastSqlCode = 0;              // the ORA number of the last error (SQL.SQLCODE)
 };

@@ -1,5 +1,7 @@
 #include "tools/sqlplus/SqliteEngine.h"
 
+#include "tools/sqlplus/Describe.h"
+
 #include "catalogue/Paths.h"
 #include "tools/sqlplus/DateFormat.h"
 #include "tools/sqlplus/NumberFormat.h"
@@ -407,6 +409,29 @@ public:
     {
         if (!sqlite3_get_autocommit(m_db))
             sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+
+    std::optional<std::vector<DescribedColumn>> describe(const std::string&, const std::string& name, bool) override
+    {
+        // One database holds every schema here, so the owner changes nothing.
+        // A primary key column is NOT NULL, as in Oracle.
+        Stmt st;
+        if (sqlite3_prepare_v2(m_db, "SELECT name, type, \"notnull\" OR pk > 0 FROM pragma_table_info(?1)", -1, &st.s,
+                               nullptr) != SQLITE_OK)
+            return std::nullopt;
+        sqlite3_bind_text(st.s, 1, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+        std::vector<DescribedColumn> cols;
+        while (sqlite3_step(st.s) == SQLITE_ROW) {
+            DescribedColumn c;
+            c.name = upper(reinterpret_cast<const char*>(sqlite3_column_text(st.s, 0)));
+            const unsigned char* type = sqlite3_column_text(st.s, 1);
+            c.type = oracleTypeFromSqlite(type ? reinterpret_cast<const char*>(type) : "");
+            c.notNull = sqlite3_column_int(st.s, 2) != 0;
+            cols.push_back(std::move(c));
+        }
+        if (cols.empty())
+            return std::nullopt;
+        return cols;
     }
 
     ExecResult execute(const std::string& statement, RowSink& sink) override
