@@ -198,6 +198,35 @@ private slots:
         QCOMPARE(o.out, QByteArray("Enter value for who: Enter value for 1: \n[Ada] []\n"));
     }
 
+    // Each line of a statement is substituted as it is read: its prompts,
+    // then its VERIFY lines, before the next line's; the prompt names the
+    // variable as written.
+    void promptsInterleaveWithVerify()
+    {
+        writeFile(m_dir.filePath("case.sql"), "select '&Who' a,\n'&when' b\nfrom dual;\n");
+        const Outcome o = run({"-S", "SYSTEM/secret@T", "@case.sql"}, "Ada\nMay\n");
+        QCOMPARE(o.out, QByteArray("Connected.\n"
+                                   "Enter value for Who: old   1: select '&Who' a,\n"
+                                   "new   1: select 'Ada' a,\n"
+                                   "Enter value for when: old   2: '&when' b\n"
+                                   "new   2: 'May' b\n"
+                                   "\nA   B\n--- ---\nAda May\n\n"));
+    }
+
+    // SET ESCAPE makes the define character plain text; a variable as the
+    // first word never becomes a SQL*Plus command (the line is SQL).
+    void escapeAndFirstWord()
+    {
+        const Outcome o = runScript("set escape on\nprompt Tom \\& Jerry\nset escape ^\nprompt ^&1 stays\n"
+                                    "set escape off\ndefine p = prompt\n&p hello;\n"
+                                    "define q = 'select 42 answer from dual'\nset verify off\n&q;\n",
+                                    {"SYSTEM/secret@T"});
+        QVERIFY2(o.out.startsWith("Connected.\nTom & Jerry\n&1 stays\nold   1: &p hello\nnew   1: prompt hello\n"),
+                 o.out.constData());
+        QVERIFY(!o.out.contains("\nhello\n"));
+        QVERIFY(o.out.endsWith("\n    ANSWER\n----------\n        42\n\n"));
+    }
+
     // A password never reaches the output, whatever happens to the login.
     void passwordsAreNeverPrinted()
     {

@@ -127,6 +127,8 @@ private slots:
         QTest::newRow("undefined") << "[&nobody]" << "[?nobody]" << true;
         QTest::newRow("case") << "&WHO" << "Ada" << true;
         QTest::newRow("none") << "select 1" << "select 1" << false;
+        QTest::newRow("escaped") << "Tom \\& Jerry \\&who &who" << "Tom & Jerry &who Ada" << true;
+        QTest::newRow("escape alone") << "a \\ b" << "a \\ b" << false;
     }
     void substitution()
     {
@@ -137,7 +139,8 @@ private slots:
         d.set("1", "ONE");
         d.set("who", "Ada");
         bool ch = false;
-        auto got = substitute(line.toStdString(), '&', d, [](const std::string& n) { return "?" + n; }, &ch);
+        auto got =
+            substitute(line.toStdString(), '&', d, [](const std::string& n) { return "?" + n; }, &ch, '\\');
         QCOMPARE(QString::fromStdString(got), result);
         QCOMPARE(ch, changed);
     }

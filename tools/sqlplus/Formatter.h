@@ -35,6 +35,7 @@ struct Settings {
     bool wrap = true;
     bool defineOn = true;
     char defineChar = '&';
+    char escapeChar = 0; // SET ESCAPE: 0 when OFF
     char headSep = '|';
     char underline = '-';
     bool recSepWrapped = true; // RECSEP WRAPPED (default) or OFF/EACH below

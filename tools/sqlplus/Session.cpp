@@ -169,8 +169,9 @@ std::string Session::subst(const std::string& line, bool* changed)
             *changed = false;
         return line;
     }
-    return substitute(line, m_settings.defineChar, m_defines,
-                      [this](const std::string& n) { return promptValue(n); }, changed);
+    return substitute(
+        line, m_settings.defineChar, m_defines, [this](const std::string& n) { return promptValue(n); }, changed,
+        m_settings.escapeChar);
 }
 
 void Session::applyTermout() { m_out.setMuted(!m_settings.termOut && m_depth > 0); }
@@ -234,10 +235,17 @@ void Session::processLine(const std::string& raw, const std::string& scriptDir)
         break;
     }
     // Substitution comes first, so a line made of "&1" can be a statement.
+    // A variable as the first word never names a SQL*Plus command, though:
+    // such a line is SQL whatever the value.
     BufferLine first;
     first.original = raw;
     first.text = subst(raw, &first.substituted);
-    switch (classifyLine(first.text)) {
+    const std::string rawStart = trimBlanks(raw);
+    const bool variableFirst = m_settings.defineOn && !rawStart.empty() && rawStart[0] == m_settings.defineChar;
+    LineKind kind = classifyLine(first.text);
+    if (variableFirst && (kind == LineKind::Command || kind == LineKind::RunBuffer))
+        kind = LineKind::Sql;
+    switch (kind) {
     case LineKind::Blank:
     case LineKind::Comment:
     case LineKind::CommentOpen:
@@ -252,7 +260,7 @@ void Session::processLine(const std::string& raw, const std::string& scriptDir)
     case LineKind::Block:
         m_buffer.clear();
         m_collecting = true;
-        m_block = classifyLine(first.text) == LineKind::Block;
+        m_block = kind == LineKind::Block;
         addSqlLine(std::move(first));
         return;
     case LineKind::Command:
@@ -303,6 +311,14 @@ void Session::addSqlLine(BufferLine bl)
             run = true;
         }
     }
+    // VERIFY shows each line as soon as it is substituted, so the prompts
+    // and old/new lines of a statement interleave as in SQL*Plus.
+    if (bl.substituted && m_settings.verify) {
+        char num[32];
+        std::snprintf(num, sizeof num, "%4zu", m_buffer.size() + 1);
+        m_out.line(std::string("old") + num + ": " + bl.original);
+        m_out.line(std::string("new") + num + ": " + bl.text);
+    }
     m_buffer.push_back(std::move(bl));
     if (run) {
         m_collecting = false;
@@ -318,14 +334,6 @@ void Session::runBuffer()
             sql += '\n';
         sql += m_buffer[i].text;
     }
-    if (m_settings.verify)
-        for (std::size_t i = 0; i < m_buffer.size(); ++i)
-            if (m_buffer[i].substituted) {
-                char num[32];
-                std::snprintf(num, sizeof num, "%4zu", i + 1);
-                m_out.line(std::string("old") + num + ": " + m_buffer[i].original);
-                m_out.line(std::string("new") + num + ": " + m_buffer[i].text);
-            }
     if (!m_engine) {
         m_out.line("SP2-0640: Not connected");
         return;
@@ -641,6 +649,17 @@ void Session::cmdSet(const std::vector<std::string>& w)
             } else {
                 m_out.line("SP2-0265: define must be set ON or OFF");
             }
+        } else if (opt("ESCAPE", 3)) {
+            bool b;
+            if (hasValue && onOff(v, b)) {
+                s.escapeChar = b ? '\\' : 0;
+                ++i;
+            } else if (hasValue && v.size() == 1 && !std::isalnum(static_cast<unsigned char>(v[0])) && v[0] != ' ') {
+                s.escapeChar = v[0];
+                ++i;
+            } else {
+                m_out.line("SP2-0265: escape must be set ON or OFF");
+            }
         } else if (opt("TERMOUT", 4)) {
             needOnOff(s.termOut, "termout");
             applyTermout();
@@ -717,7 +736,7 @@ void Session::cmdSet(const std::vector<std::string>& w)
             return; // takes the rest of the line; without effect
         } else if (opt("TIMING", 4) || opt("TIME", 2) || opt("AUTOCOMMIT", 4) || opt("ARRAYSIZE", 5) ||
                    opt("LONG", 4) || opt("LONGCHUNKSIZE", 5) || opt("TAB", 3) || opt("PAUSE", 3) ||
-                   opt("SHOWMODE", 4) || opt("SQLPROMPT", 4) || opt("CONCAT", 3) || opt("ESCAPE", 3) ||
+                   opt("SHOWMODE", 4) || opt("SQLPROMPT", 4) || opt("CONCAT", 3) ||
                    opt("EMBEDDED", 3) || opt("FLUSH", 3) || opt("SQLTERMINATOR", 4) || opt("SQLCASE", 4) ||
                    opt("SUFFIX", 3) || opt("SPACE", 3) || opt("APPINFO", 2) || opt("DOCUMENT", 3) ||
                    opt("TRIMS", 5) || opt("COPYCOMMIT", 5) || opt("WRAP", 3) || opt("LOBOFFSET", 4) ||
