@@ -396,6 +396,7 @@ public:
         registerFunctions(m_db, &m_fc);
         sqlite3_busy_timeout(m_db, 5000);
         sqlite3_exec(m_db, "CREATE TEMP VIEW IF NOT EXISTS dual AS SELECT 'X' AS dummy", nullptr, nullptr, nullptr);
+        loadOwners();
     }
     ~SqliteEngine() override
     {
@@ -467,7 +468,9 @@ public:
             source = "DELETE FROM " + (p == std::string::npos ? std::string() : statement.substr(p + 5));
         }
         std::vector<long> origin;
-        const std::string sql = rewriteOracleWords(source, &origin);
+        OracleRewrite extra;
+        extra.owners = &m_owners;
+        const std::string sql = rewriteOracleWords(source, &origin, &extra);
         auto toOriginal = [&](long pos) -> long {
             if (source != statement)
                 return -1;
@@ -498,7 +501,7 @@ public:
 
         const int ncol = sqlite3_column_count(st.s);
         if (ncol > 0)
-            return query(st.s, ncol, sink, toOriginal);
+            return query(st.s, ncol, sink, toOriginal, extra.rowLimit);
 
         while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
         }
@@ -517,8 +520,24 @@ public:
     }
 
 private:
+    // The schema names a statement may put before an object: every account,
+    // the demo dictionary's users, and Oracle's own schemas.
+    void loadOwners()
+    {
+        m_owners = {"SYS", "SYSTEM", "PUBLIC"};
+        for (const char* sql : {"SELECT upper(username) FROM pellix_accounts",
+                                "SELECT upper(username) FROM sys_users"}) {
+            Stmt st;
+            if (sqlite3_prepare_v2(m_db, sql, -1, &st.s, nullptr) != SQLITE_OK)
+                continue;
+            while (sqlite3_step(st.s) == SQLITE_ROW)
+                if (const unsigned char* t = sqlite3_column_text(st.s, 0))
+                    m_owners.emplace_back(reinterpret_cast<const char*>(t));
+        }
+    }
+
     template <class F>
-    ExecResult query(sqlite3_stmt* s, int ncol, RowSink& sink, F toOriginal)
+    ExecResult query(sqlite3_stmt* s, int ncol, RowSink& sink, F toOriginal, long long limit)
     {
         ExecResult r;
         r.kind = ExecResult::Kind::Query;
@@ -554,7 +573,7 @@ private:
         std::vector<FieldValue> vals(static_cast<std::size_t>(ncol));
         std::vector<std::string> scratch(static_cast<std::size_t>(ncol));
         long long count = 0;
-        while (rc == SQLITE_ROW) {
+        while (rc == SQLITE_ROW && (limit < 0 || count < limit)) {
             for (int i = 0; i < ncol; ++i) {
                 FieldValue& v = vals[static_cast<std::size_t>(i)];
                 const int t = sqlite3_column_type(s, i);
@@ -586,7 +605,7 @@ private:
             rc = sqlite3_step(s);
         }
         r.rowCount = count;
-        if (rc != SQLITE_DONE)
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
             r.error = mapSqliteError(sqlite3_extended_errcode(m_db), sqlite3_errmsg(m_db), -1);
         return r;
     }
@@ -609,6 +628,7 @@ private:
         replaceAll("*1.0/", "/");
         replaceAll("sysdate()", "sysdate");
         replaceAll("user()", "user");
+        replaceAll("row_number() over ()", "rownum");
         return name;
     }
 
@@ -703,6 +723,7 @@ private:
 
     sqlite3* m_db;
     FunctionContext m_fc;
+    std::vector<std::string> m_owners;
 };
 
 std::string stripPrefix(std::string_view msg, std::string_view prefix)
@@ -805,7 +826,7 @@ EngineError mapSqliteError(int code, const std::string& message, long position)
     }
 }
 
-std::string rewriteOracleWords(const std::string& sql, std::vector<long>* origin)
+std::string rewriteOracleWords(const std::string& sql, std::vector<long>* origin, OracleRewrite* extra)
 {
     std::string out;
     out.reserve(sql.size() + 16);
@@ -827,6 +848,8 @@ std::string rewriteOracleWords(const std::string& sql, std::vector<long>* origin
     };
     std::size_t i = 0;
     char prevSignificant = 0;
+    int depth = 0;      // parentheses: ROWNUM limits only the outermost query
+    std::string clause; // the outermost query's clause keyword so far
     while (i < sql.size()) {
         char c = sql[i];
         std::size_t b = i;
@@ -862,7 +885,42 @@ std::string rewriteOracleWords(const std::string& sql, std::vector<long>* origin
                 ++j;
             const bool call = j < sql.size() && sql[j] == '(';
             const bool qualified = prevSignificant == '.';
-            if (!qualified && !call && (w == "SYSDATE" || w == "SYSTIMESTAMP")) {
+            if (depth == 0 && (w == "SELECT" || w == "FROM" || w == "WHERE" || w == "GROUP" || w == "ORDER" ||
+                               w == "HAVING" || w == "UNION" || w == "CONNECT"))
+                clause = w;
+            long long limit = -1;
+            std::size_t limitEnd = 0;
+            if (!qualified && w == "ROWNUM" && extra && depth == 0 && clause == "WHERE") {
+                // ROWNUM <= n, < n or = 1: the first rows that pass the rest.
+                std::size_t k = j;
+                std::string op;
+                while (k < sql.size() && (sql[k] == '<' || sql[k] == '=' || sql[k] == '>'))
+                    op += sql[k++];
+                while (k < sql.size() && std::isspace(static_cast<unsigned char>(sql[k])))
+                    ++k;
+                const std::size_t digits = k;
+                while (k < sql.size() && k - digits < 15 && std::isdigit(static_cast<unsigned char>(sql[k])))
+                    ++k;
+                if (k > digits && (k >= sql.size() || !isIdentChar(sql[k])) && (op == "<=" || op == "<" || op == "=")) {
+                    const long long n = std::stoll(sql.substr(digits, k - digits));
+                    limit = op == "<=" ? n : op == "<" ? std::max(0LL, n - 1) : (n == 1 ? 1 : 0);
+                    limitEnd = k;
+                }
+            }
+            if (limit >= 0) {
+                extra->rowLimit = extra->rowLimit < 0 ? limit : std::min(extra->rowLimit, limit);
+                emit("1 = 1", static_cast<long>(b));
+                i = limitEnd;
+            } else if (!qualified && w == "ROWNUM") {
+                emit("row_number() over ()", static_cast<long>(b));
+            } else if (!qualified && extra && extra->owners && i + 1 < sql.size() && sql[i] == '.' &&
+                       (isIdentStart(sql[i + 1]) || sql[i + 1] == '"') &&
+                       std::find(extra->owners->begin(), extra->owners->end(), w) != extra->owners->end()) {
+                // SCOTT.EMP: every schema's objects live in the one file.
+                ++i;
+                prevSignificant = ' ';
+                continue;
+            } else if (!qualified && !call && (w == "SYSDATE" || w == "SYSTIMESTAMP")) {
                 emit("sysdate()", static_cast<long>(b));
             } else if (!qualified && !call && (w == "USER" || w == "UID")) {
                 emit("user()", static_cast<long>(b));
@@ -886,6 +944,10 @@ std::string rewriteOracleWords(const std::string& sql, std::vector<long>* origin
         } else {
             ++i;
             copy(b, i);
+            if (c == '(')
+                ++depth;
+            else if (c == ')' && depth > 0)
+                --depth;
             if (!std::isspace(static_cast<unsigned char>(c)))
                 prevSignificant = c;
         }
