@@ -158,6 +158,22 @@ private slots:
         QCOMPARE(QString::fromStdString(d.get("X").value_or("")), QString("v"));
     }
 
+    void postgresUserFolding_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("folded");
+        QTest::newRow("dialog capitals") << "HELD" << "held";
+        QTest::newRow("mixed") << "Held_2" << "held_2";
+        QTest::newRow("quoted keeps case") << "\"Held\"" << "Held";
+        QTest::newRow("lone quote") << "\"" << "\"";
+    }
+    void postgresUserFolding()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, folded);
+        QCOMPARE(QString::fromStdString(foldPostgresUser(user.toStdString())), folded);
+    }
+
     void lineKinds_data()
     {
         QTest::addColumn<QString>("line");

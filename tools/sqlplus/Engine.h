@@ -118,6 +118,12 @@ struct ConnectOutcome {
     ConnectFailure failure = ConnectFailure::None;
 };
 
+// A login name as PostgreSQL reads an identifier: folded to lower case
+// unless written in double quotes, which keep its case (and are removed).
+// Pellix's database dialog writes user names in capitals, so HELD logs in as
+// the role held.
+std::string foldPostgresUser(const std::string& user);
+
 // Opens the engine that `descriptor`'s PROTOCOL names.
 ConnectOutcome openEngine(const Descriptor& descriptor, const Credentials& credentials);
 

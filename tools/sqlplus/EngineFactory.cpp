@@ -10,6 +10,16 @@
 
 namespace pellix::sqlplus {
 
+std::string foldPostgresUser(const std::string& user)
+{
+    if (user.size() >= 2 && user.front() == '"' && user.back() == '"')
+        return user.substr(1, user.size() - 2);
+    std::string folded = user;
+    for (char& c : folded)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return folded;
+}
+
 ConnectOutcome openEngine(const Descriptor& descriptor, const Credentials& credentials)
 {
     std::string protocol = descriptor.value("PROTOCOL").value_or("");
@@ -25,8 +35,12 @@ ConnectOutcome openEngine(const Descriptor& descriptor, const Credentials& crede
         return openSqlite(path, credentials);
     }
 #ifdef PELLIX_HAVE_PG
-    if (protocol == "TCP")
-        return pg::openPgEngine(descriptor, credentials);
+    if (protocol == "TCP") {
+        Credentials folded = credentials;
+        if (!folded.external)
+            folded.user = foldPostgresUser(folded.user);
+        return pg::openPgEngine(descriptor, folded);
+    }
 #endif
     // No engine answers this protocol here: the database cannot be reached.
     return {nullptr, ConnectFailure::Unreachable};
