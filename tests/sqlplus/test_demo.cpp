@@ -137,6 +137,35 @@ private slots:
         QVERIFY2(!bad.match(QString::fromLatin1(out)).hasMatch(), out.constData());
     }
 
+    // The demo's reports group their rows: each department once with its
+    // total, each tablespace's files with their sum, and grand totals.
+    void reportsBreakAndCompute_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("employees by department")
+            << "Employees by department"
+            << QStringList{"\nACCOUNTING   KING", "\n             CLARK", "\n************", "\nTotal", "\n\nRESEARCH"};
+        QTest::newRow("data files") << "Data files" << QStringList{"\n*************", "\nTotal"};
+    }
+
+    void reportsBreakAndCompute()
+    {
+        QFETCH(QString, label);
+        QFETCH(QStringList, expected);
+        int index = -1;
+        for (int i = 0; i < m_tasks.size(); ++i)
+            if (m_tasks[i].label == label)
+                index = i;
+        QVERIFY(index >= 0);
+        int code = -1;
+        const QByteArray out = pellix({"--run", QString::number(index)}, &code);
+        QCOMPARE(code, 0);
+        for (const QString& e : expected)
+            QVERIFY2(out.contains(e.toUtf8()), qPrintable("missing '" + e + "' in:\n" + out));
+        QCOMPARE(out.count("ACCOUNTING"), label.startsWith("Employees") ? 1 : 0);
+    }
+
     // The alias whose file is missing reads as a database that cannot be reached.
     void missingDatabase()
     {

@@ -4,6 +4,8 @@ SET LINESIZE 160 PAGESIZE 60
 SET VERIFY OFF
 COLUMN schema_name FORMAT A20
 COLUMN table_name FORMAT A30
+BREAK ON REPORT
+COMPUTE SUM LABEL Total OF table_mb index_mb total_mb ON REPORT
 SELECT n.nspname AS schema_name,
        c.relname AS table_name,
        greatest(c.reltuples, 0)::bigint AS est_rows,

@@ -1,5 +1,6 @@
 set pagesize 60 linesize 80
-break on dname
+break on dname skip 1 on report
+compute sum label 'Total' of sal on dname report
 column dname format a12 heading 'Department'
 column sal format 99,990.00
 select d.dname, e.ename, e.job, e.hiredate, e.sal
