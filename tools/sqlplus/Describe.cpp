@@ -34,6 +34,14 @@ bool startsWith(const std::string& s, const char* prefix)
     return s.rfind(prefix, 0) == 0;
 }
 
+// Oracle writes a scale of 0 as no scale: NUMBER(2,0) is NUMBER(2).
+std::string number(std::string args)
+{
+    if (args.size() > 3 && args.compare(args.size() - 3, 3, ",0)") == 0)
+        args.replace(args.size() - 3, 3, ")");
+    return "NUMBER" + args;
+}
+
 } // namespace
 
 std::string oracleTypeFromSqlite(const std::string& declared)
@@ -41,6 +49,8 @@ std::string oracleTypeFromSqlite(const std::string& declared)
     const std::string u = toUpper(trimBlanks(declared));
     if (u.empty())
         return {}; // an expression in a view: SQLite keeps no type for it
+    if (startsWith(u, "NUMBER("))
+        return number(arguments(u, 0));
     if (startsWith(u, "VARCHAR2") || startsWith(u, "NUMBER") || startsWith(u, "DATE") || startsWith(u, "CHAR") ||
         startsWith(u, "TIMESTAMP") || startsWith(u, "CLOB") || startsWith(u, "BLOB") || startsWith(u, "RAW") ||
         startsWith(u, "NVARCHAR2") || startsWith(u, "LONG") || startsWith(u, "FLOAT"))
@@ -50,7 +60,7 @@ std::string oracleTypeFromSqlite(const std::string& declared)
     if (startsWith(u, "INT") || startsWith(u, "BIGINT") || startsWith(u, "SMALLINT"))
         return "NUMBER(38)";
     if (startsWith(u, "DECIMAL") || startsWith(u, "NUMERIC"))
-        return "NUMBER" + arguments(u, 0);
+        return number(arguments(u, 0));
     if (startsWith(u, "REAL") || startsWith(u, "DOUBLE"))
         return "BINARY_DOUBLE";
     if (startsWith(u, "TEXT"))
@@ -66,7 +76,7 @@ std::string oracleTypeFromPostgres(const std::string& f)
     if (startsWith(u, "CHARACTER"))
         return "CHAR" + (u.find('(') == std::string::npos ? std::string("(1)") : arguments(u, 0));
     if (startsWith(u, "NUMERIC"))
-        return "NUMBER" + arguments(u, 0);
+        return number(arguments(u, 0));
     if (u == "SMALLINT")
         return "NUMBER(5)";
     if (u == "INTEGER")
