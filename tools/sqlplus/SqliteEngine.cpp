@@ -397,6 +397,9 @@ public:
         sqlite3_busy_timeout(m_db, 5000);
         sqlite3_exec(m_db, "CREATE TEMP VIEW IF NOT EXISTS dual AS SELECT 'X' AS dummy", nullptr, nullptr, nullptr);
         loadOwners();
+        // From here on the accounts table is out of reach of the session's
+        // SQL: no statement may read, change, drop or index it.
+        sqlite3_set_authorizer(m_db, &SqliteEngine::authorize, this);
     }
     ~SqliteEngine() override
     {
@@ -414,6 +417,8 @@ public:
 
     std::optional<std::vector<DescribedColumn>> describe(const std::string&, const std::string& name, bool) override
     {
+        if (upper(name) == upper(kAccountsTable))
+            return std::nullopt;
         // One database holds every schema here, so the owner changes nothing.
         // A primary key column is NOT NULL, as in Oracle.
         Stmt st;
@@ -483,7 +488,14 @@ public:
 
         Stmt st;
         const char* tail = nullptr;
+        m_touchedAccounts = false;
         int rc = sqlite3_prepare_v2(m_db, sql.c_str(), static_cast<int>(sql.size()), &st.s, &tail);
+        if (rc != SQLITE_OK && m_touchedAccounts) {
+            // The accounts table does not exist as far as the session knows.
+            r.error = EngineError{"ORA-00942", "table or view does not exist",
+                                  namePosition(statement, std::string(": ") + kAccountsTable)};
+            return r;
+        }
         if (rc != SQLITE_OK) {
             const std::string msg = sqlite3_errmsg(m_db);
             long pos = toOriginal(sqlite3_error_offset(m_db));
@@ -520,6 +532,16 @@ public:
     }
 
 private:
+    static int authorize(void* self, int, const char* a1, const char* a2, const char*, const char*)
+    {
+        auto names = [](const char* t) { return t && sqlite3_stricmp(t, kAccountsTable) == 0; };
+        if (names(a1) || names(a2)) {
+            static_cast<SqliteEngine*>(self)->m_touchedAccounts = true;
+            return SQLITE_DENY;
+        }
+        return SQLITE_OK;
+    }
+
     // The schema names a statement may put before an object: every account,
     // the demo dictionary's users, and Oracle's own schemas.
     void loadOwners()
@@ -724,6 +746,7 @@ private:
     sqlite3* m_db;
     FunctionContext m_fc;
     std::vector<std::string> m_owners;
+    bool m_touchedAccounts = false; // the authorizer refused the accounts table
 };
 
 std::string stripPrefix(std::string_view msg, std::string_view prefix)
