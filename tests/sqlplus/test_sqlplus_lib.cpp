@@ -281,6 +281,14 @@ private slots:
         Digest d = pbkdf2Sha256("passwd", "salt", 1);
         QCOMPARE(QString::fromStdString(toHex(d.data(), d.size())),
                  QString("55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"));
+        // RFC 7914 again, many iterations: hashes stored by any conforming
+        // implementation stay readable.
+        d = pbkdf2Sha256("Password", "NaCl", 80000);
+        QCOMPARE(QString::fromStdString(toHex(d.data(), d.size())),
+                 QString("4ddcd8f60b98be21830cee5ef22701f9641a4418d04c0414aeff08876b34ab56"));
+        d = sha256("abc");
+        QCOMPARE(QString::fromStdString(toHex(d.data(), d.size())),
+                 QString("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
         QVERIFY(constantTimeEqual("abc", "abc"));
         QVERIFY(!constantTimeEqual("abc", "abd"));
         QVERIFY(!constantTimeEqual("abc", "abcd"));
