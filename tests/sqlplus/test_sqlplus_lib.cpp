@@ -3,6 +3,7 @@
 #include "tools/sqlplus/DateFormat.h"
 #include "tools/sqlplus/NumberFormat.h"
 #include "tools/sqlplus/Script.h"
+#include "tools/sqlplus/SetOptions.h"
 #include "tools/sqlplus/Sha256.h"
 #include "tools/sqlplus/SqliteEngine.h"
 #include "tools/sqlplus/Tns.h"
@@ -156,6 +157,33 @@ private slots:
         substitute("&&x &&x &x", '&', d, prompt, nullptr);
         QCOMPARE(asked, 1);
         QCOMPARE(QString::fromStdString(d.get("X").value_or("")), QString("v"));
+    }
+
+    // Every SET option answers to its SQL*Plus abbreviations, and the
+    // longer option wins where one abbreviation starts another.
+    void setOptionAbbreviations_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("option");
+        QTest::newRow("num") << "num" << "NUMWIDTH";
+        QTest::newRow("numf") << "NUMF" << "NUMFORMAT";
+        QTest::newRow("trim") << "trim" << "TRIMOUT";
+        QTest::newRow("trims") << "TRIMS" << "TRIMSPOOL";
+        QTest::newRow("wra") << "wra" << "WRAP";
+        QTest::newRow("ver") << "ver" << "VERIFY";
+        QTest::newRow("recsepchar") << "recsepchar" << "RECSEPCHAR";
+        QTest::newRow("recsep") << "recsep" << "RECSEP";
+        QTest::newRow("ti") << "ti" << "TIME";
+        QTest::newRow("timi") << "timi" << "TIMING";
+        QTest::newRow("too short") << "nu" << "";
+        QTest::newRow("unknown") << "xyzzy" << "";
+    }
+    void setOptionAbbreviations()
+    {
+        QFETCH(QString, word);
+        QFETCH(QString, option);
+        const SetOption* o = findSetOption(word.toStdString());
+        QCOMPARE(QString(o ? o->name : ""), option);
     }
 
     void postgresUserFolding_data()

@@ -3,6 +3,7 @@
 #include "catalogue/Paths.h"
 #include "tools/sqlplus/DateFormat.h"
 #include "tools/sqlplus/Describe.h"
+#include "tools/sqlplus/SetOptions.h"
 #include "tools/sqlplus/Tns.h"
 
 #include <cctype>
@@ -589,7 +590,6 @@ void Session::cmdSet(const std::vector<std::string>& w)
     Settings& s = m_settings;
     for (std::size_t i = 0; i < w.size(); ++i) {
         const std::string& o = w[i];
-        auto opt = [&](const char* full, std::size_t minLen) { return matchesAbbrev(o, full, minLen); };
         const bool hasValue = i + 1 < w.size();
         const std::string v = hasValue ? w[i + 1] : std::string();
         auto needOnOff = [&](bool& target, const char* name) {
@@ -615,9 +615,32 @@ void Session::cmdSet(const std::vector<std::string>& w)
             }
             target = static_cast<int>(n);
         };
-        if (opt("ECHO", 4)) {
-            needOnOff(s.echo, "echo");
-        } else if (opt("FEEDBACK", 4)) {
+        const SetOption* so = findSetOption(o);
+        if (!so) {
+            m_out.line("SP2-0158: unknown SET option \"" + printable(o) + "\"");
+            return;
+        }
+        std::string lower = so->name;
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const std::string_view name = so->name;
+        switch (so->kind) {
+        case SetOption::Kind::OnOff:
+            needOnOff(s.*(so->flag), lower.c_str());
+            continue;
+        case SetOption::Kind::Number:
+            needNumber(s.*(so->number), lower.c_str(), so->lo, so->hi);
+            continue;
+        case SetOption::Kind::NoEffect:
+            if (hasValue)
+                ++i;
+            continue;
+        case SetOption::Kind::NoEffectRest:
+            return;
+        case SetOption::Kind::Special:
+            break;
+        }
+        if (name == "FEEDBACK") {
             bool b;
             long n;
             if (hasValue && onOff(v, b)) {
@@ -629,15 +652,7 @@ void Session::cmdSet(const std::vector<std::string>& w)
             } else {
                 m_out.line("SP2-0268: feedback option not a valid number");
             }
-        } else if (opt("HEADING", 3)) {
-            needOnOff(s.heading, "heading");
-        } else if (opt("PAGESIZE", 5)) {
-            needNumber(s.pageSize, "pagesize", 0, 50000);
-        } else if (opt("LINESIZE", 3)) {
-            needNumber(s.lineSize, "linesize", 1, 32767);
-        } else if (opt("VERIFY", 3)) {
-            needOnOff(s.verify, "verify");
-        } else if (opt("DEFINE", 3) || opt("SCAN", 4)) {
+        } else if (name == "DEFINE" || name == "SCAN") {
             bool b;
             if (hasValue && onOff(v, b)) {
                 s.defineOn = b;
@@ -649,7 +664,7 @@ void Session::cmdSet(const std::vector<std::string>& w)
             } else {
                 m_out.line("SP2-0265: define must be set ON or OFF");
             }
-        } else if (opt("ESCAPE", 3)) {
+        } else if (name == "ESCAPE") {
             bool b;
             if (hasValue && onOff(v, b)) {
                 s.escapeChar = b ? '\\' : 0;
@@ -660,47 +675,39 @@ void Session::cmdSet(const std::vector<std::string>& w)
             } else {
                 m_out.line("SP2-0265: escape must be set ON or OFF");
             }
-        } else if (opt("TERMOUT", 4)) {
+        } else if (name == "TERMOUT") {
             needOnOff(s.termOut, "termout");
             applyTermout();
-        } else if (opt("TRIMSPOOL", 5)) {
-            needOnOff(s.trimSpool, "trimspool");
-        } else if (opt("TRIMOUT", 4)) {
-            needOnOff(s.trimOut, "trimout");
-        } else if (opt("NUMWIDTH", 4)) {
-            needNumber(s.numWidth, "numwidth", 2, 50);
-        } else if (opt("NUMFORMAT", 4)) {
+        } else if (name == "NUMFORMAT") {
             if (hasValue) {
                 s.numFormat = v;
                 ++i;
             }
-        } else if (opt("NULL", 4)) {
+        } else if (name == "NULL") {
             if (hasValue) {
                 s.nullText = v;
                 ++i;
             } else {
                 s.nullText.clear();
             }
-        } else if (opt("COLSEP", 4)) {
+        } else if (name == "COLSEP") {
             if (hasValue) {
                 s.colSep = v;
                 ++i;
             }
-        } else if (opt("NEWPAGE", 4)) {
+        } else if (name == "NEWPAGE") {
             if (hasValue && toUpper(v) == "NONE") {
                 s.newPage = 0;
                 ++i;
             } else {
                 needNumber(s.newPage, "newpage", 0, 999);
             }
-        } else if (opt("WRAP", 3)) {
-            needOnOff(s.wrap, "wrap");
-        } else if (opt("RECSEPCHAR", 7)) {
+        } else if (name == "RECSEPCHAR") {
             if (hasValue) {
                 s.recSepChar = v.empty() ? ' ' : v[0];
                 ++i;
             }
-        } else if (opt("RECSEP", 4)) {
+        } else if (name == "RECSEP") {
             const std::string u = toUpper(v);
             if (hasValue && (matchesAbbrev(u, "WRAPPED", 1) || matchesAbbrev(u, "EACH", 1) || u == "OFF")) {
                 s.recSepWrapped = matchesAbbrev(u, "WRAPPED", 1);
@@ -711,13 +718,13 @@ void Session::cmdSet(const std::vector<std::string>& w)
                 if (hasValue)
                     ++i;
             }
-        } else if (opt("HEADSEP", 5)) {
+        } else if (name == "HEADSEP") {
             bool b;
             if (hasValue && !onOff(v, b) && !v.empty())
                 s.headSep = v[0];
             if (hasValue)
                 ++i;
-        } else if (opt("UNDERLINE", 3)) {
+        } else if (name == "UNDERLINE") {
             bool b;
             if (hasValue && onOff(v, b))
                 s.underline = b ? '-' : ' ';
@@ -725,29 +732,11 @@ void Session::cmdSet(const std::vector<std::string>& w)
                 s.underline = v[0];
             if (hasValue)
                 ++i;
-        } else if (opt("SQLBLANKLINES", 5)) {
-            needOnOff(s.sqlBlankLines, "sqlblanklines");
-        } else if (opt("SERVEROUTPUT", 9)) {
+        } else if (name == "SERVEROUTPUT") {
             needOnOff(s.serverOutput, "serveroutput");
             // SIZE n and FORMAT x may follow; nothing here prints DBMS_OUTPUT.
             while (i + 1 < w.size() && (matchesAbbrev(w[i + 1], "SIZE", 3) || matchesAbbrev(w[i + 1], "FORMAT", 3)))
                 i += 2;
-        } else if (opt("AUTOTRACE", 5) || opt("MARKUP", 4)) {
-            return; // takes the rest of the line; without effect
-        } else if (opt("TIMING", 4) || opt("TIME", 2) || opt("AUTOCOMMIT", 4) || opt("ARRAYSIZE", 5) ||
-                   opt("LONG", 4) || opt("LONGCHUNKSIZE", 5) || opt("TAB", 3) || opt("PAUSE", 3) ||
-                   opt("SHOWMODE", 4) || opt("SQLPROMPT", 4) || opt("CONCAT", 3) ||
-                   opt("EMBEDDED", 3) || opt("FLUSH", 3) || opt("SQLTERMINATOR", 4) || opt("SQLCASE", 4) ||
-                   opt("SUFFIX", 3) || opt("SPACE", 3) || opt("APPINFO", 2) || opt("DOCUMENT", 3) ||
-                   opt("TRIMS", 5) || opt("COPYCOMMIT", 5) || opt("WRAP", 3) || opt("LOBOFFSET", 4) ||
-                   opt("SQLNUMBER", 4) || opt("ERRORLOGGING", 4) || opt("EXITCOMMIT", 5) || opt("VERIFY", 3) ||
-                   opt("BLOCKTERMINATOR", 3) || opt("CMDSEP", 4) || opt("NUMF", 4)) {
-            // Accepted without effect.
-            if (hasValue)
-                ++i;
-        } else {
-            m_out.line("SP2-0158: unknown SET option \"" + printable(o) + "\"");
-            return;
         }
     }
 }
