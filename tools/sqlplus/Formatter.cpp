@@ -407,10 +407,7 @@ void QueryPrinter::emitRow(const FieldValue* values, std::size_t count)
             layOut(true);
         startPage();
     }
-    for (; m_pendingSkip > 0; --m_pendingSkip) {
-        m_line.clear();
-        emitLine(m_line);
-    }
+    emitPendingSkip();
     for (int g = 0; g < m_lineCount; ++g) {
         for (int k = 0; k < groupHeight[static_cast<std::size_t>(g)]; ++k) {
             m_line.clear();
@@ -419,18 +416,7 @@ void QueryPrinter::emitRow(const FieldValue* values, std::size_t count)
                 const Col& c = m_cols[i];
                 if (c.hidden || c.line != g)
                     continue;
-                if (!first)
-                    m_line += m_s.colSep;
-                first = false;
-                std::string_view text = static_cast<std::size_t>(k) < parts[i].size() ? parts[i][k] : std::string_view();
-                if (static_cast<int>(text.size()) > c.width)
-                    text = text.substr(0, static_cast<std::size_t>(c.width));
-                std::size_t pad = static_cast<std::size_t>(c.width) - text.size();
-                if (c.right)
-                    m_line.append(pad, ' ');
-                m_line.append(text);
-                if (!c.right)
-                    m_line.append(pad, ' ');
+                appendCell(c, static_cast<std::size_t>(k) < parts[i].size() ? parts[i][k] : std::string_view(), first);
             }
             emitLine(m_line);
         }
@@ -440,6 +426,21 @@ void QueryPrinter::emitRow(const FieldValue* values, std::size_t count)
         m_line.assign(static_cast<std::size_t>(m_recordWidth), m_s.recSepChar);
         emitLine(m_line);
     }
+}
+
+void QueryPrinter::appendCell(const Col& c, std::string_view text, bool& first)
+{
+    if (!first)
+        m_line += m_s.colSep;
+    first = false;
+    if (static_cast<int>(text.size()) > c.width)
+        text = text.substr(0, static_cast<std::size_t>(c.width));
+    const std::size_t pad = static_cast<std::size_t>(c.width) - text.size();
+    if (c.right)
+        m_line.append(pad, ' ');
+    m_line.append(text);
+    if (!c.right)
+        m_line.append(pad, ' ');
 }
 
 void QueryPrinter::finish(long long rowCount)

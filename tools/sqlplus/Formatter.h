@@ -125,6 +125,9 @@ private:
     void endGroups(std::size_t from, bool atEnd);
     void emitComputeLines(ActiveBreak& b);
     void emitRecordLine(const std::vector<std::string>& cells);
+    void emitPendingSkip(); // the blank lines SKIP still owes
+    // Appends one cell, cut and padded to its column, to m_line.
+    void appendCell(const Col& c, std::string_view text, bool& first);
     std::string computedText(const Col& c, const Accumulator& a, ComputeFn fn) const;
     void emitTitle(const Title& t, TitlePlace where);
     void padToBottomTitle();

@@ -157,10 +157,7 @@ void QueryPrinter::endGroups(std::size_t from, bool atEnd)
             continue;
         const bool printed = b.compute && !b.computed.empty();
         if (printed) {
-            for (; m_pendingSkip > 0; --m_pendingSkip) {
-                m_line.clear();
-                emitLine(m_line);
-            }
+            emitPendingSkip();
             emitComputeLines(b);
         }
         if (atEnd) {
@@ -174,12 +171,8 @@ void QueryPrinter::endGroups(std::size_t from, bool atEnd)
         for (ActiveCompute& ac : b.computed)
             ac.acc = Accumulator{};
     }
-    if (atEnd) {
-        for (; m_pendingSkip > 0; --m_pendingSkip) {
-            m_line.clear();
-            emitLine(m_line);
-        }
-    }
+    if (atEnd)
+        emitPendingSkip();
 }
 
 std::string QueryPrinter::computedText(const Col& c, const Accumulator& a, ComputeFn fn) const
@@ -282,6 +275,14 @@ void QueryPrinter::emitComputeLines(ActiveBreak& b)
     }
 }
 
+void QueryPrinter::emitPendingSkip()
+{
+    for (; m_pendingSkip > 0; --m_pendingSkip) {
+        m_line.clear();
+        emitLine(m_line);
+    }
+}
+
 void QueryPrinter::emitRecordLine(const std::vector<std::string>& cells)
 {
     for (int g = 0; g < m_lineCount; ++g) {
@@ -289,20 +290,8 @@ void QueryPrinter::emitRecordLine(const std::vector<std::string>& cells)
         bool first = true;
         for (std::size_t i = 0; i < m_cols.size(); ++i) {
             const Col& c = m_cols[i];
-            if (c.hidden || c.line != g)
-                continue;
-            if (!first)
-                m_line += m_s.colSep;
-            first = false;
-            std::string_view text = cells[i];
-            if (static_cast<int>(text.size()) > c.width)
-                text = text.substr(0, static_cast<std::size_t>(c.width));
-            const std::size_t pad = static_cast<std::size_t>(c.width) - text.size();
-            if (c.right)
-                m_line.append(pad, ' ');
-            m_line.append(text);
-            if (!c.right)
-                m_line.append(pad, ' ');
+            if (!c.hidden && c.line == g)
+                appendCell(c, cells[i], first);
         }
         emitLine(m_line);
     }
