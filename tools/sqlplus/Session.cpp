@@ -709,9 +709,9 @@ void Session::cmdSet(const std::vector<std::string>& w)
             }
         } else if (name == "RECSEP") {
             const std::string u = toUpper(v);
-            if (hasValue && (matchesAbbrev(u, "WRAPPED", 1) || matchesAbbrev(u, "EACH", 1) || u == "OFF")) {
-                s.recSepWrapped = matchesAbbrev(u, "WRAPPED", 1);
-                s.recSepEach = matchesAbbrev(u, "EACH", 1);
+            if (hasValue && (matchesAbbrev(u, "WRAPPED", 2) || matchesAbbrev(u, "EACH", 2) || u == "OFF")) {
+                s.recSepWrapped = matchesAbbrev(u, "WRAPPED", 2);
+                s.recSepEach = matchesAbbrev(u, "EACH", 2);
                 ++i;
             } else {
                 m_out.line("SP2-0268: recsep option not a valid number");
