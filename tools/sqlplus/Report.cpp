@@ -207,7 +207,10 @@ void parseTitle(const std::string& text, Title& t)
         t = std::move(n);
         return;
     }
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
+    // REPHEADER PAGE / REPFOOTER PAGE put the header on a page of its own
+    // on paper; on a screen the header simply comes first (pinned).
+    const std::size_t start = tokens.size() > 1 && toUpper(tokens[0]) == "PAGE" ? 1 : 0;
+    for (std::size_t i = start; i < tokens.size(); ++i) {
         const std::string& w = tokens[i];
         const bool quoted = w.front() == '\'' || w.front() == '"';
         long k = 0;

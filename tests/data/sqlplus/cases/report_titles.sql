@@ -15,6 +15,6 @@ select last_name, salary from emp_details_view where salary > 20000;
 ttitle left 'Page' sql.pno
 select last_name from emp_details_view where salary > 20000;
 ttitle off
-repheader center 'Staff'
+repheader page center 'Staff'
 repfooter left 'End of report'
 select last_name from emp_details_view where salary > 20000;
