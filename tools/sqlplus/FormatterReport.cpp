@@ -126,6 +126,16 @@ void QueryPrinter::emitTitle(const Title& t, TitlePlace where)
     TitleContext ctx = m_titleCtx;
     ctx.page = m_page;
     ctx.headSep = m_s.headSep;
+    // A NEW_VALUE column's variable holds the value of the row being
+    // printed, so a title can name the group a page shows (BREAK ... SKIP
+    // PAGE with TTITLE LEFT var).
+    ctx.variable = [this](const std::string& name) -> std::optional<std::string> {
+        const std::string u = defaultHeading(name);
+        for (const auto& [var, value] : m_newValues)
+            if (var == u)
+                return value;
+        return m_titleCtx.variable ? m_titleCtx.variable(name) : std::nullopt;
+    };
     for (std::string& l : renderTitle(t, where, ctx))
         emitLine(l);
 }
