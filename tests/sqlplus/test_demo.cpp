@@ -145,7 +145,7 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("employees by department")
             << "Employees by department"
-            << QStringList{"\nACCOUNTING   KING", "\n             CLARK", "\n************", "\nTotal", "\n\nRESEARCH"};
+            << QStringList{"\n                            Employees by department\n\nDepartment", "\nACCOUNTING   KING", "\n             CLARK", "\n************", "\nTotal", "\n\nRESEARCH"};
         QTest::newRow("data files") << "Data files" << QStringList{"\n*************", "\nTotal"};
     }
 
