@@ -348,7 +348,7 @@ int runTask(const Options& o)
     if (o.alias)
         conn.databaseAlias = *o.alias;
     if (o.user)
-        conn.userName = *o.user;
+        conn.userName = UppercaseParameter(*o.user); // as the database dialog's user field does
     if (clientVersionIndex >= 0)
         conn.clientVersionIndex = clientVersionIndex;
     if (const char* pw = std::getenv("PELLIX_PASSWORD"))

@@ -35,6 +35,10 @@ query() {
 for n in 100000 1000000; do
     printf 'connect BENCH/bench@BENCH\nset pagesize 50000 linesize 100 feedback off\n%s;\nquit\n' "$(query $n)" >"$work/q$n.sql"
     printf '%s;\n' "$(query $n)" >"$work/s$n.sql"
+    # The same rows as a report: a break every 10 rows with sums, and a
+    # grand total, which must stream too.
+    printf 'connect BENCH/bench@BENCH\nset pagesize 50000 linesize 100 feedback off\nbreak on grp skip 1 on report\ncompute sum avg of amount on grp report\nselect cast(i / 10 as integer) as grp, id, amount from (%s);\nquit\n' \
+        "$(query $n | sed 's/ as id,/ as id, i,/')" >"$work/r$n.sql"
 done
 
 # "seconds kilobytes" of one run, output to /dev/null.
@@ -61,8 +65,12 @@ for ((i = 0; i < runs; i++)); do
     ((bm > qm)) && qm=$bm
 done
 read -r _ small < <(run_standin 100000)
+run_report() { (cd "$work" && TNS_ADMIN=$work measure "$OLDPWD/$standin" -S /nolog "@r$1.sql"); }
+read -r _ rsmall < <(run_report 100000)
+read -r _ rbig < <(run_report 1000000)
 awk -v r="$(printf '%s\n' "${ratios[@]}" | median)" -v a="$(printf '%s\n' "${st[@]}" | median)" \
-    -v b="$(printf '%s\n' "${qt[@]}" | median)" -v n="$runs" -v sm="$sm" -v qm="$qm" -v small="$small" 'BEGIN {
+    -v b="$(printf '%s\n' "${qt[@]}" | median)" -v n="$runs" -v sm="$sm" -v qm="$qm" -v small="$small" -v rsmall="$rsmall" -v rbig="$rbig" 'BEGIN {
     printf "sqlplus: 1,000,000-row query to /dev/null: time ratio pellix-sqlplus/sqlite3 -column %.2f (median of %d runs; %.2f s vs %.2f s; target 1.0 or less)\n", r, n, a, b
     printf "sqlplus: peak memory ratio at 1,000,000 vs 100,000 rows %.2f (%.1f MB vs %.1f MB; flat is 1.0); sqlite3 -column %.1f MB\n", (small > 0 ? sm / small : 0), sm / 1024, small / 1024, qm / 1024
+    printf "sqlplus: BREAK/COMPUTE report peak memory ratio at 1,000,000 vs 100,000 rows %.2f (%.1f MB vs %.1f MB; flat is 1.0)\n", (rsmall > 0 ? rbig / rsmall : 0), rbig / 1024, rsmall / 1024
 }'

@@ -201,7 +201,7 @@ void TestInjection::throughTheProgram_data()
                            << QByteArray("-S\n/nolog\n@__PELX.sql\n")
                            << QByteArray("connect SYSTEM/tulipan@D&pwn  pwn > x; \r\n");
     QTest::newRow("user") << QStringList{"--run", "0", "--user", "U\"&pwn^"} << QByteArray("-S\n/nolog\n@__PELX.sql\n")
-                          << loginLines("connect U\"&pwn^/tulipan@DEMO; \r\n", "U\"&pwn^", "tulipan");
+                          << loginLines("connect U\"&PWN^/tulipan@DEMO; \r\n", "U\"&PWN^", "tulipan");
 }
 
 void TestInjection::throughTheProgram()

@@ -279,7 +279,7 @@ private slots:
     {
         QFETCH(int, sig);
         TreeFixture f("echo $$ > client.pid\nexec sleep 30\n");
-        guitest::addTask("Storage", "Slow");
+        guitest::addTask(f.cat(), "Storage", "Slow");
         f.init();
         f.tree.expandAll();
         static volatile std::sig_atomic_t received = 0;
@@ -311,7 +311,7 @@ private slots:
     void sharedFolderNoticeOnce()
     {
         TreeFixture f;
-        guitest::addTask("Storage", "Tablespaces");
+        guitest::addTask(f.cat(), "Storage", "Tablespaces");
         f.init();
         f.tree.expandAll();
         QVERIFY(QDir().mkpath(f.dir.file("runtime")));

@@ -68,6 +68,13 @@ struct ExecResult {
     std::optional<EngineError> error;
 };
 
+// One column of a table or view, as DESCRIBE shows it (Oracle type names).
+struct DescribedColumn {
+    std::string name;
+    bool notNull = false;
+    std::string type;
+};
+
 class Engine {
 public:
     virtual ~Engine() = default;
@@ -77,6 +84,16 @@ public:
     virtual std::string userName() const = 0;
     // Called by EXIT/QUIT: a plain EXIT commits.
     virtual void commit() = 0;
+    // DESCRIBE: the columns of a table or view the session can see; `owner`
+    // is empty when none was written. Nothing when there is no such object.
+    virtual std::optional<std::vector<DescribedColumn>> describe(const std::string& owner, const std::string& name,
+                                                                 bool quoted)
+    {
+        (void)owner;
+        (void)name;
+        (void)quoted;
+        return std::nullopt;
+    }
 };
 
 // A tnsnames.ora descriptor flattened to its KEY = value leaves, keys in
@@ -107,6 +124,12 @@ struct ConnectOutcome {
     std::unique_ptr<Engine> engine;
     ConnectFailure failure = ConnectFailure::None;
 };
+
+// A login name as PostgreSQL reads an identifier: folded to lower case
+// unless written in double quotes, which keep its case (and are removed).
+// Pellix's database dialog writes user names in capitals, so HELD logs in as
+// the role held.
+std::string foldPostgresUser(const std::string& user);
 
 // Opens the engine that `descriptor`'s PROTOCOL names. With several
 // addresses they are tried in order (in random order with LOAD_BALANCE = on)

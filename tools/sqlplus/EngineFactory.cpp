@@ -14,6 +14,13 @@
 
 namespace pellix::sqlplus {
 
+std::string foldPostgresUser(const std::string& user)
+{
+    if (user.size() >= 2 && user.front() == '"' && user.back() == '"')
+        return user.substr(1, user.size() - 2);
+    return toLower(user);
+}
+
 namespace {
 
 // ON, YES and TRUE switch a tnsnames.ora option on; OFF, NO and FALSE off.
@@ -40,8 +47,12 @@ ConnectOutcome openOne(const Descriptor& descriptor, const Credentials& credenti
         return openSqlite(path, credentials);
     }
 #ifdef PELLIX_HAVE_PG
-    if (protocol == "TCP")
-        return pg::openPgEngine(descriptor, credentials);
+    if (protocol == "TCP") {
+        Credentials folded = credentials;
+        if (!folded.external)
+            folded.user = foldPostgresUser(folded.user);
+        return pg::openPgEngine(descriptor, folded);
+    }
 #endif
     // No engine answers this protocol here: the database cannot be reached.
     return {nullptr, ConnectFailure::Unreachable};

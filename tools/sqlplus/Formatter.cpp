@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <unistd.h>
 
 namespace pellix::sqlplus {
@@ -144,6 +146,7 @@ void QueryPrinter::columns(const std::vector<ColumnInfo>& columns)
         c.width = std::clamp(c.width, 1, lineSize);
         m_cols.push_back(std::move(c));
     }
+    setUpBreaks();
     if (!m_holding)
         layout();
 }
@@ -172,6 +175,10 @@ void QueryPrinter::layout()
         first = false;
     }
     m_lineCount = line + 1;
+    m_recordWidth = std::max(m_recordWidth, cur);
+    for (const Col& c : m_cols)
+        if (!c.hidden)
+            m_recordWidth = std::max(m_recordWidth, c.offset + c.width);
 }
 
 void QueryPrinter::flushHeld()
@@ -266,14 +273,21 @@ void QueryPrinter::emitLine(std::string& line)
 
 void QueryPrinter::startPage()
 {
+    if (m_started && m_s.pageSize > 0)
+        padToBottomTitle();
     m_started = true;
     m_pageLines = 0;
+    ++m_page;
     if (m_s.pageSize <= 0)
         return;
     for (int i = 0; i < m_s.newPage; ++i) {
         m_line.clear();
         emitLine(m_line);
     }
+    if (m_report && m_report->ttitle.on)
+        emitTitle(m_report->ttitle, TitlePlace::Top);
+    if (m_report && m_report->repheader.on && m_page == 1)
+        emitTitle(m_report->repheader, TitlePlace::Header);
     if (!m_s.heading)
         return;
     for (int g = 0; g < m_lineCount; ++g) {
@@ -295,8 +309,10 @@ void QueryPrinter::startPage()
                 if (h == lines) {
                     dashes.assign(static_cast<std::size_t>(c.width), m_s.underline);
                     text = dashes;
-                } else if (h < c.headingLines.size()) {
-                    text = c.headingLines[h];
+                } else if (h + c.headingLines.size() >= lines) {
+                    // A shorter heading sits on the bottom lines, next to the
+                    // last line of the longest one.
+                    text = c.headingLines[h + c.headingLines.size() - lines];
                 }
                 std::size_t pad = static_cast<std::size_t>(c.width) > text.size() ? c.width - text.size() : 0;
                 if (c.right)
@@ -313,6 +329,35 @@ void QueryPrinter::startPage()
 void QueryPrinter::emitRow(const FieldValue* values, std::size_t count)
 {
     const std::size_t n = std::min(count, m_cols.size());
+    // Breaks: find the outermost break whose value changed, close the
+    // groups it ends (summary lines, skipped lines), then count the row.
+    std::optional<std::size_t> changed;
+    const bool firstRow = !m_haveGroup;
+    if (!m_breaks.empty()) {
+        if (m_haveGroup)
+            for (std::size_t k = 0; k < m_breaks.size() && !changed; ++k) {
+                const ActiveBreak& b = m_breaks[k];
+                if (b.isRow) {
+                    changed = k;
+                } else if (b.isColumn && b.col < n) {
+                    const FieldValue& v = values[b.col];
+                    if (v.isNull != b.prevNull || (!v.isNull && v.text() != b.prev))
+                        changed = k;
+                }
+            }
+        if (changed)
+            endGroups(*changed, false);
+        for (ActiveBreak& b : m_breaks) {
+            if (b.isColumn && b.col < n) {
+                b.prevNull = values[b.col].isNull;
+                b.prev.assign(values[b.col].text());
+            }
+            for (ActiveCompute& ac : b.computed)
+                if (ac.col < n)
+                    ac.acc.add(values[ac.col], m_cols[ac.col].info.kind == ColumnKind::Number);
+        }
+        m_haveGroup = true;
+    }
     std::vector<std::string>& texts = m_texts;
     if (texts.size() < n)
         texts.resize(n);
@@ -322,29 +367,47 @@ void QueryPrinter::emitRow(const FieldValue* values, std::size_t count)
     int total = 0;
     bool wrapped = false;
     std::vector<int>& groupHeight = m_groupHeight;
-    groupHeight.assign(static_cast<std::size_t>(m_lineCount), 1);
-    for (std::size_t i = 0; i < n; ++i) {
-        const Col& c = m_cols[i];
-        if (c.hidden)
-            continue;
-        const std::string_view text = cellText(c, values[i], texts[i]);
-        WrapMode mode = c.fmt && c.fmt->wrap ? *c.fmt->wrap : (m_s.wrap ? WrapMode::Wrapped : WrapMode::Truncated);
-        if (c.right)
-            mode = WrapMode::Truncated; // numbers are already cut to their width
-        wrapCell(text, c.width, mode, parts[i]);
-        if (parts[i].size() > 1)
-            wrapped = true;
-        int& gh = groupHeight[static_cast<std::size_t>(c.line)];
-        gh = std::max(gh, static_cast<int>(parts[i].size()));
-    }
-    for (int h : groupHeight)
-        total += h;
+    // A break column shows its value when it changes and at the top of
+    // each page; NODUPLICATES blanks it otherwise.
+    auto layOut = [&](bool showAll) {
+        total = 0;
+        wrapped = false;
+        groupHeight.assign(static_cast<std::size_t>(m_lineCount), 1);
+        for (std::size_t i = 0; i < n; ++i) {
+            const Col& c = m_cols[i];
+            if (c.hidden)
+                continue;
+            bool blank = false;
+            if (!showAll && !firstRow)
+                for (std::size_t k = 0; k < m_breaks.size(); ++k)
+                    if (m_breaks[k].isColumn && m_breaks[k].col == i && m_breaks[k].spec->noDuplicates &&
+                        (!changed || *changed > k))
+                        blank = true;
+            const std::string_view text = blank ? std::string_view() : cellText(c, values[i], texts[i]);
+            WrapMode mode =
+                c.fmt && c.fmt->wrap ? *c.fmt->wrap : (m_s.wrap ? WrapMode::Wrapped : WrapMode::Truncated);
+            if (c.right)
+                mode = WrapMode::Truncated; // numbers are already cut to their width
+            wrapCell(text, c.width, mode, parts[i]);
+            if (parts[i].size() > 1)
+                wrapped = true;
+            int& gh = groupHeight[static_cast<std::size_t>(c.line)];
+            gh = std::max(gh, static_cast<int>(parts[i].size()));
+        }
+        for (int h : groupHeight)
+            total += h;
+    };
+    layOut(false);
     const bool sep = (m_s.recSepEach || (m_s.recSepWrapped && wrapped));
-    if (!m_started) {
-        startPage();
-    } else if (m_s.pageSize > 0 && m_pageLines + total > m_s.pageSize) {
+    const int room = m_s.pageSize - bottomTitleLines();
+    if (!m_started || m_forcePage || (m_s.pageSize > 0 && m_pageLines + m_pendingSkip + total > room)) {
+        m_pendingSkip = 0;
+        m_forcePage = false;
+        if (m_started && !m_breaks.empty())
+            layOut(true);
         startPage();
     }
+    emitPendingSkip();
     for (int g = 0; g < m_lineCount; ++g) {
         for (int k = 0; k < groupHeight[static_cast<std::size_t>(g)]; ++k) {
             m_line.clear();
@@ -353,31 +416,46 @@ void QueryPrinter::emitRow(const FieldValue* values, std::size_t count)
                 const Col& c = m_cols[i];
                 if (c.hidden || c.line != g)
                     continue;
-                if (!first)
-                    m_line += m_s.colSep;
-                first = false;
-                std::string_view text = static_cast<std::size_t>(k) < parts[i].size() ? parts[i][k] : std::string_view();
-                if (static_cast<int>(text.size()) > c.width)
-                    text = text.substr(0, static_cast<std::size_t>(c.width));
-                std::size_t pad = static_cast<std::size_t>(c.width) - text.size();
-                if (c.right)
-                    m_line.append(pad, ' ');
-                m_line.append(text);
-                if (!c.right)
-                    m_line.append(pad, ' ');
+                appendCell(c, static_cast<std::size_t>(k) < parts[i].size() ? parts[i][k] : std::string_view(), first);
             }
             emitLine(m_line);
         }
     }
     if (sep) {
-        m_line.clear();
+        // RECSEPCHAR fills the width of the record (a blank fills nothing).
+        m_line.assign(static_cast<std::size_t>(m_recordWidth), m_s.recSepChar);
         emitLine(m_line);
     }
+}
+
+void QueryPrinter::appendCell(const Col& c, std::string_view text, bool& first)
+{
+    if (!first)
+        m_line += m_s.colSep;
+    first = false;
+    if (static_cast<int>(text.size()) > c.width)
+        text = text.substr(0, static_cast<std::size_t>(c.width));
+    const std::size_t pad = static_cast<std::size_t>(c.width) - text.size();
+    if (c.right)
+        m_line.append(pad, ' ');
+    m_line.append(text);
+    if (!c.right)
+        m_line.append(pad, ' ');
 }
 
 void QueryPrinter::finish(long long rowCount)
 {
     flushHeld();
+    if (m_anyRow && m_started) {
+        if (m_haveGroup)
+            endGroups(0, true);
+        if (m_reportBreak)
+            emitComputeLines(m_breaks[*m_reportBreak]);
+        if (m_report && m_report->repfooter.on && m_s.pageSize > 0)
+            emitTitle(m_report->repfooter, TitlePlace::Footer);
+        if (m_s.pageSize > 0)
+            padToBottomTitle();
+    }
     bool blankDone = false;
     if (m_anyRow && m_s.pageSize > 0) {
         m_out.write("\n");

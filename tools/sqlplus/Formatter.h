@@ -10,6 +10,7 @@
 #include "tools/sqlplus/Engine.h"
 #include "tools/sqlplus/NumberFormat.h"
 #include "tools/sqlplus/Output.h"
+#include "tools/sqlplus/Report.h"
 
 #include <map>
 #include <optional>
@@ -34,10 +35,12 @@ struct Settings {
     bool wrap = true;
     bool defineOn = true;
     char defineChar = '&';
+    char escapeChar = 0; // SET ESCAPE: 0 when OFF
     char headSep = '|';
     char underline = '-';
     bool recSepWrapped = true; // RECSEP WRAPPED (default) or OFF/EACH below
     bool recSepEach = false;
+    char recSepChar = ' ';
     std::string nullText;
     std::string colSep = " ";
     bool sqlBlankLines = false;
@@ -70,6 +73,9 @@ public:
     void finish(long long rowCount);
     // Values of NEW_VALUE columns from the last row: (variable, value).
     const std::vector<std::pair<std::string, std::string>>& newValues() const { return m_newValues; }
+    // BREAK, COMPUTE and the titles to apply; `titles` gives the line size,
+    // the date and variable lookup (the page number is counted here).
+    void setReport(const ReportDefinitions* report, TitleContext titles);
 
 private:
     struct Col {
@@ -93,11 +99,58 @@ private:
     std::string_view cellText(const Col& c, const FieldValue& v, std::string& scratch) const;
     void flushHeld();
 
+    // Running values of one computed column within one break group.
+    struct Accumulator {
+        long long rows = 0, count = 0;
+        long double sum = 0, mean = 0, m2 = 0;
+        std::optional<long double> minNum, maxNum;
+        std::optional<std::string> minText, maxText;
+        void add(const FieldValue& v, bool number);
+    };
+    struct ActiveCompute {
+        std::size_t col;
+        Accumulator acc;
+    };
+    struct ActiveBreak {
+        const BreakSpec* spec = nullptr;
+        std::size_t col = 0;    // the break column (REPORT and ROW have none)
+        bool isColumn = false;
+        bool isRow = false;
+        std::string prev;
+        bool prevNull = false;
+        const ComputeSpec* compute = nullptr;
+        std::vector<ActiveCompute> computed;
+    };
+    void setUpBreaks();
+    void endGroups(std::size_t from, bool atEnd);
+    void emitComputeLines(ActiveBreak& b);
+    void emitRecordLine(const std::vector<std::string>& cells);
+    void emitPendingSkip(); // the blank lines SKIP still owes
+    // Appends one cell, cut and padded to its column, to m_line.
+    void appendCell(const Col& c, std::string_view text, bool& first);
+    std::string computedText(const Col& c, const Accumulator& a, ComputeFn fn) const;
+    void emitTitle(const Title& t, TitlePlace where);
+    void padToBottomTitle();
+    int bottomTitleLines() const;
+    void pageBreak();
+
+    const ReportDefinitions* m_report = nullptr;
+    TitleContext m_titleCtx;
+    long m_page = 0;
+    int m_bottomLines = 0;
+    std::vector<ActiveBreak> m_breaks;     // columns outermost first, then ROW; REPORT last
+    std::optional<std::size_t> m_reportBreak;
+    bool m_haveGroup = false;
+    bool m_forcePage = false;
+    int m_pendingSkip = 0;
+    std::size_t m_changedLevel = 0;        // first break that changed at the current row
+
     const Settings& m_s;
     const ColumnFormats& m_formats;
     Output& m_out;
     std::vector<Col> m_cols;
     int m_lineCount = 1;   // physical lines per record (without wrapping in cells)
+    int m_recordWidth = 0; // the widest physical line of a record
     int m_pageLines = 0;   // lines written on the current page
     bool m_started = false;
     bool m_anyRow = false;

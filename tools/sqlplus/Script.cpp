@@ -107,7 +107,7 @@ std::optional<std::string> Defines::get(const std::string& name) const
 bool Defines::erase(const std::string& name) { return m_vars.erase(toUpper(name)) > 0; }
 
 std::string substitute(std::string_view line, char defineChar, Defines& defines, const PromptForValue& prompt,
-                       bool* changed)
+                       bool* changed, char escapeChar)
 {
     std::string out;
     out.reserve(line.size());
@@ -115,6 +115,12 @@ std::string substitute(std::string_view line, char defineChar, Defines& defines,
     std::size_t i = 0;
     while (i < line.size()) {
         char c = line[i];
+        if (escapeChar && c == escapeChar && i + 1 < line.size() && line[i + 1] == defineChar) {
+            out += defineChar;
+            i += 2;
+            any = true; // the line differs from what was written
+            continue;
+        }
         if (c != defineChar) {
             out += c;
             ++i;

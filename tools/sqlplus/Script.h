@@ -38,9 +38,11 @@ using PromptForValue = std::function<std::string(const std::string& name)>;
 
 // Replaces &name, &&name (which also defines name) and &1 ... in `line`.
 // A '.' right after a name ends it and is dropped. `changed` tells whether
-// anything was replaced (for VERIFY).
+// anything was replaced (for VERIFY). With SET ESCAPE, `escapeChar` before
+// the define character makes it plain text (the escape is dropped); 0 when
+// ESCAPE is OFF.
 std::string substitute(std::string_view line, char defineChar, Defines& defines, const PromptForValue& prompt,
-                       bool* changed);
+                       bool* changed, char escapeChar = 0);
 
 // Words of a SQL*Plus command: blanks separate, '...' and "..." stay one
 // word (quotes removed, doubled quotes read as one).

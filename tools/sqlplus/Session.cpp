@@ -2,6 +2,8 @@
 
 #include "base/Paths.h"
 #include "tools/sqlplus/DateFormat.h"
+#include "tools/sqlplus/Describe.h"
+#include "tools/sqlplus/SetOptions.h"
 #include "tools/sqlplus/Tns.h"
 
 #include <algorithm>
@@ -191,8 +193,9 @@ std::string Session::subst(const std::string& line, bool* changed)
             *changed = false;
         return line;
     }
-    return substitute(line, m_settings.defineChar, m_defines,
-                      [this](const std::string& n) { return promptValue(n); }, changed);
+    return substitute(
+        line, m_settings.defineChar, m_defines, [this](const std::string& n) { return promptValue(n); }, changed,
+        m_settings.escapeChar);
 }
 
 void Session::applyTermout() { m_out.setMuted(!m_settings.termOut && m_depth > 0); }
@@ -256,10 +259,17 @@ void Session::processLine(const std::string& raw, const std::string& scriptDir)
         break;
     }
     // Substitution comes first, so a line made of "&1" can be a statement.
+    // A variable as the first word never names a SQL*Plus command, though:
+    // such a line is SQL whatever the value.
     BufferLine first;
     first.original = raw;
     first.text = subst(raw, &first.substituted);
-    switch (classifyLine(first.text)) {
+    const std::string rawStart = trimBlanks(raw);
+    const bool variableFirst = m_settings.defineOn && !rawStart.empty() && rawStart[0] == m_settings.defineChar;
+    LineKind kind = classifyLine(first.text);
+    if (variableFirst && (kind == LineKind::Command || kind == LineKind::RunBuffer))
+        kind = LineKind::Sql;
+    switch (kind) {
     case LineKind::Blank:
     case LineKind::Comment:
     case LineKind::CommentOpen:
@@ -274,7 +284,7 @@ void Session::processLine(const std::string& raw, const std::string& scriptDir)
     case LineKind::Block:
         m_buffer.clear();
         m_collecting = true;
-        m_block = classifyLine(first.text) == LineKind::Block;
+        m_block = kind == LineKind::Block;
         addSqlLine(std::move(first));
         return;
     case LineKind::Command:
@@ -325,6 +335,14 @@ void Session::addSqlLine(BufferLine bl)
             run = true;
         }
     }
+    // VERIFY shows each line as soon as it is substituted, so the prompts
+    // and old/new lines of a statement interleave as in SQL*Plus.
+    if (bl.substituted && m_settings.verify) {
+        char num[32];
+        std::snprintf(num, sizeof num, "%4zu", m_buffer.size() + 1);
+        m_out.line(std::string("old") + num + ": " + bl.original);
+        m_out.line(std::string("new") + num + ": " + bl.text);
+    }
     m_buffer.push_back(std::move(bl));
     if (run) {
         m_collecting = false;
@@ -340,19 +358,26 @@ void Session::runBuffer()
             sql += '\n';
         sql += m_buffer[i].text;
     }
-    if (m_settings.verify)
-        for (std::size_t i = 0; i < m_buffer.size(); ++i)
-            if (m_buffer[i].substituted) {
-                char num[32];
-                std::snprintf(num, sizeof num, "%4zu", i + 1);
-                m_out.line(std::string("old") + num + ": " + m_buffer[i].original);
-                m_out.line(std::string("new") + num + ": " + m_buffer[i].text);
-            }
     if (!m_engine) {
         m_out.line("SP2-0640: Not connected");
         return;
     }
     QueryPrinter printer(m_settings, m_columns, m_out);
+    TitleContext titles;
+    titles.lineSize = m_settings.lineSize;
+    titles.numWidth = m_settings.numWidth;
+    titles.date = m_defines.get("_DATE").value_or("");
+    titles.variable = [this](const std::string& name) -> std::optional<std::string> {
+        const std::string u = toUpper(name);
+        if (u == "SQL.USER")
+            return m_engine ? m_engine->userName() : std::string();
+        if (u == "SQL.RELEASE")
+            return m_defines.get("_SQLPLUS_RELEASE");
+        if (u == "SQL.SQLCODE")
+            return std::to_string(m_lastSqlCode);
+        return m_defines.get(name);
+    };
+    printer.setReport(&m_report, std::move(titles));
     ExecResult r = m_engine->execute(sql, printer);
     if (r.kind == ExecResult::Kind::Query && (!r.error || r.rowCount > 0)) {
         if (r.error) {
@@ -366,9 +391,14 @@ void Session::runBuffer()
         m_defines.set(var, value);
     if (r.error) {
         printError(*r.error, sql);
+        const std::size_t digits = r.error->code.find_first_of("0123456789");
+        m_lastSqlCode = digits == std::string::npos ? 0 : std::atoi(r.error->code.c_str() + digits);
         if (m_sqlErrorExit) {
             m_engine->commit();
-            m_exitCode = *m_sqlErrorExit;
+            // SQL.SQLCODE: the ORA number, cut to the 8 bits a Unix exit
+            // status carries (ORA-00942 exits with 174), as SQL*Plus on
+            // Unix does.
+            m_exitCode = *m_sqlErrorExit == kExitSqlCode ? (m_lastSqlCode & 0xff) : *m_sqlErrorExit;
             m_exited = true;
         }
         return;
@@ -521,11 +551,24 @@ void Session::command(const std::string& line, const std::string& scriptDir)
     } else if (is("COLUMN", 3)) {
         cmdColumn(words);
     } else if (is("CLEAR", 2)) {
-        for (const std::string& x : words)
-            if (matchesAbbrev(x, "COLUMNS", 3))
-                m_columns.clear();
-            else if (matchesAbbrev(x, "BUFFER", 3) || matchesAbbrev(x, "SQL", 3))
-                m_buffer.clear();
+        cmdClear(words);
+    } else if (is("BREAK", 3)) {
+        if (words.empty())
+            printLines(listBreaks(m_report.breaks));
+        else if (std::optional<std::string> e = parseBreak(words, m_report.breaks))
+            m_out.line(printable(*e));
+    } else if (is("COMPUTE", 4)) {
+        if (words.empty())
+            printLines(listComputes(m_report.computes));
+        else if (std::optional<std::string> e = parseCompute(words, m_report.computes))
+            m_out.line(printable(*e));
+    } else if (is("TTITLE", 3) || is("BTITLE", 3) || is("REPHEADER", 4) || is("REPFOOTER", 4)) {
+        const bool top = is("TTITLE", 3), bottom = is("BTITLE", 3), header = is("REPHEADER", 4);
+        Title& t = top ? m_report.ttitle : bottom ? m_report.btitle : header ? m_report.repheader : m_report.repfooter;
+        if (args.empty())
+            printLines(listTitle(top ? "ttitle" : bottom ? "btitle" : header ? "repheader" : "repfooter", t));
+        else
+            parseTitle(args, t);
     } else if (is("DEFINE", 3)) {
         cmdDefine(args);
     } else if (is("UNDEFINE", 5)) {
@@ -545,13 +588,21 @@ void Session::command(const std::string& line, const std::string& scriptDir)
     } else if (is("WHENEVER", 5)) {
         cmdWhenever(words);
     } else if (is("SHOW", 3)) {
-        if (!words.empty() && matchesAbbrev(words[0], "USER", 3))
-            m_out.line("USER is \"" + (m_engine ? m_engine->userName() : std::string()) + "\"");
-    } else if (is("BREAK", 3) || is("COMPUTE", 4) || is("TTITLE", 3) || is("BTITLE", 3) || is("SPOOL", 3) ||
-               is("REPHEADER", 4) || is("REPFOOTER", 4) || is("PAUSE", 3) || is("TIMING", 4) || is("SERVEROUTPUT", 9)) {
-        // Accepted without effect: report titles, breaks, computed totals and
-        // spooling do not change what a task's output means; SPOOL in
-        // particular writes no file here.
+        cmdShow(words);
+    } else if (is("DESCRIBE", 4)) {
+        cmdDescribe(args);
+    } else if (is("LIST", 1)) {
+        cmdList(words);
+    } else if (is("RUN", 1)) {
+        if (m_buffer.empty()) {
+            m_out.line("SP2-0103: Nothing in SQL buffer to run.");
+        } else {
+            cmdList({});
+            runBuffer();
+        }
+    } else if (is("SPOOL", 3) || is("PAUSE", 3) || is("TIMING", 4) || is("SERVEROUTPUT", 9)) {
+        // Accepted without effect: spooling does not change what a task's
+        // output means, and SPOOL in particular writes no file here.
     } else {
         unknownCommand(rawLine);
     }
@@ -562,7 +613,6 @@ void Session::cmdSet(const std::vector<std::string>& w)
     Settings& s = m_settings;
     for (std::size_t i = 0; i < w.size(); ++i) {
         const std::string& o = w[i];
-        auto opt = [&](const char* full, std::size_t minLen) { return matchesAbbrev(o, full, minLen); };
         const bool hasValue = i + 1 < w.size();
         const std::string v = hasValue ? w[i + 1] : std::string();
         auto needOnOff = [&](bool& target, const char* name) {
@@ -588,9 +638,32 @@ void Session::cmdSet(const std::vector<std::string>& w)
             }
             target = static_cast<int>(n);
         };
-        if (opt("ECHO", 4)) {
-            needOnOff(s.echo, "echo");
-        } else if (opt("FEEDBACK", 4)) {
+        const SetOption* so = findSetOption(o);
+        if (!so) {
+            m_out.line("SP2-0158: unknown SET option \"" + printable(o) + "\"");
+            return;
+        }
+        std::string lower = so->name;
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const std::string_view name = so->name;
+        switch (so->kind) {
+        case SetOption::Kind::OnOff:
+            needOnOff(s.*(so->flag), lower.c_str());
+            continue;
+        case SetOption::Kind::Number:
+            needNumber(s.*(so->number), lower.c_str(), so->lo, so->hi);
+            continue;
+        case SetOption::Kind::NoEffect:
+            if (hasValue)
+                ++i;
+            continue;
+        case SetOption::Kind::NoEffectRest:
+            return;
+        case SetOption::Kind::Special:
+            break;
+        }
+        if (name == "FEEDBACK") {
             bool b;
             long n;
             if (hasValue && onOff(v, b)) {
@@ -602,15 +675,7 @@ void Session::cmdSet(const std::vector<std::string>& w)
             } else {
                 m_out.line("SP2-0268: feedback option not a valid number");
             }
-        } else if (opt("HEADING", 3)) {
-            needOnOff(s.heading, "heading");
-        } else if (opt("PAGESIZE", 5)) {
-            needNumber(s.pageSize, "pagesize", 0, 50000);
-        } else if (opt("LINESIZE", 3)) {
-            needNumber(s.lineSize, "linesize", 1, 32767);
-        } else if (opt("VERIFY", 3)) {
-            needOnOff(s.verify, "verify");
-        } else if (opt("DEFINE", 3) || opt("SCAN", 4)) {
+        } else if (name == "DEFINE" || name == "SCAN") {
             bool b;
             if (hasValue && onOff(v, b)) {
                 s.defineOn = b;
@@ -622,55 +687,67 @@ void Session::cmdSet(const std::vector<std::string>& w)
             } else {
                 m_out.line("SP2-0265: define must be set ON or OFF");
             }
-        } else if (opt("TERMOUT", 4)) {
+        } else if (name == "ESCAPE") {
+            bool b;
+            if (hasValue && onOff(v, b)) {
+                s.escapeChar = b ? '\\' : 0;
+                ++i;
+            } else if (hasValue && v.size() == 1 && !std::isalnum(static_cast<unsigned char>(v[0])) && v[0] != ' ') {
+                s.escapeChar = v[0];
+                ++i;
+            } else {
+                m_out.line("SP2-0265: escape must be set ON or OFF");
+            }
+        } else if (name == "TERMOUT") {
             needOnOff(s.termOut, "termout");
             applyTermout();
-        } else if (opt("TRIMSPOOL", 5)) {
-            needOnOff(s.trimSpool, "trimspool");
-        } else if (opt("TRIMOUT", 4)) {
-            needOnOff(s.trimOut, "trimout");
-        } else if (opt("NUMWIDTH", 4)) {
-            needNumber(s.numWidth, "numwidth", 2, 50);
-        } else if (opt("NUMFORMAT", 4)) {
+        } else if (name == "NUMFORMAT") {
             if (hasValue) {
                 s.numFormat = v;
                 ++i;
             }
-        } else if (opt("NULL", 4)) {
+        } else if (name == "NULL") {
             if (hasValue) {
                 s.nullText = v;
                 ++i;
             } else {
                 s.nullText.clear();
             }
-        } else if (opt("COLSEP", 4)) {
+        } else if (name == "COLSEP") {
             if (hasValue) {
                 s.colSep = v;
                 ++i;
             }
-        } else if (opt("NEWPAGE", 4)) {
+        } else if (name == "NEWPAGE") {
             if (hasValue && toUpper(v) == "NONE") {
                 s.newPage = 0;
                 ++i;
             } else {
                 needNumber(s.newPage, "newpage", 0, 999);
             }
-        } else if (opt("WRAP", 3)) {
-            needOnOff(s.wrap, "wrap");
-        } else if (opt("RECSEP", 6)) {
+        } else if (name == "RECSEPCHAR") {
             if (hasValue) {
-                std::string u = toUpper(v);
-                s.recSepWrapped = matchesAbbrev(u, "WRAPPED", 2);
-                s.recSepEach = matchesAbbrev(u, "EACH", 1);
+                s.recSepChar = v.empty() ? ' ' : v[0];
                 ++i;
             }
-        } else if (opt("HEADSEP", 5)) {
+        } else if (name == "RECSEP") {
+            const std::string u = toUpper(v);
+            if (hasValue && (matchesAbbrev(u, "WRAPPED", 2) || matchesAbbrev(u, "EACH", 2) || u == "OFF")) {
+                s.recSepWrapped = matchesAbbrev(u, "WRAPPED", 2);
+                s.recSepEach = matchesAbbrev(u, "EACH", 2);
+                ++i;
+            } else {
+                m_out.line("SP2-0268: recsep option not a valid number");
+                if (hasValue)
+                    ++i;
+            }
+        } else if (name == "HEADSEP") {
             bool b;
             if (hasValue && !onOff(v, b) && !v.empty())
                 s.headSep = v[0];
             if (hasValue)
                 ++i;
-        } else if (opt("UNDERLINE", 3)) {
+        } else if (name == "UNDERLINE") {
             bool b;
             if (hasValue && onOff(v, b))
                 s.underline = b ? '-' : ' ';
@@ -678,29 +755,11 @@ void Session::cmdSet(const std::vector<std::string>& w)
                 s.underline = v[0];
             if (hasValue)
                 ++i;
-        } else if (opt("SQLBLANKLINES", 5)) {
-            needOnOff(s.sqlBlankLines, "sqlblanklines");
-        } else if (opt("SERVEROUTPUT", 9)) {
+        } else if (name == "SERVEROUTPUT") {
             needOnOff(s.serverOutput, "serveroutput");
             // SIZE n and FORMAT x may follow; nothing here prints DBMS_OUTPUT.
             while (i + 1 < w.size() && (matchesAbbrev(w[i + 1], "SIZE", 3) || matchesAbbrev(w[i + 1], "FORMAT", 3)))
                 i += 2;
-        } else if (opt("AUTOTRACE", 5) || opt("MARKUP", 4)) {
-            return; // takes the rest of the line; without effect
-        } else if (opt("TIMING", 4) || opt("TIME", 2) || opt("AUTOCOMMIT", 4) || opt("ARRAYSIZE", 5) ||
-                   opt("LONG", 4) || opt("LONGCHUNKSIZE", 5) || opt("TAB", 3) || opt("PAUSE", 3) ||
-                   opt("SHOWMODE", 4) || opt("SQLPROMPT", 4) || opt("CONCAT", 3) || opt("ESCAPE", 3) ||
-                   opt("EMBEDDED", 3) || opt("FLUSH", 3) || opt("SQLTERMINATOR", 4) || opt("SQLCASE", 4) ||
-                   opt("SUFFIX", 3) || opt("SPACE", 3) || opt("APPINFO", 2) || opt("DOCUMENT", 3) ||
-                   opt("TRIMS", 5) || opt("COPYCOMMIT", 5) || opt("WRAP", 3) || opt("LOBOFFSET", 4) ||
-                   opt("SQLNUMBER", 4) || opt("ERRORLOGGING", 4) || opt("EXITCOMMIT", 5) || opt("VERIFY", 3) ||
-                   opt("BLOCKTERMINATOR", 3) || opt("CMDSEP", 4) || opt("NUMF", 4)) {
-            // Accepted without effect.
-            if (hasValue)
-                ++i;
-        } else {
-            m_out.line("SP2-0158: unknown SET option \"" + printable(o) + "\"");
-            return;
         }
     }
 }
@@ -843,6 +902,8 @@ void Session::cmdExit(const std::vector<std::string>& w)
             code = 2;
         else if (toInt(x, n))
             code = static_cast<int>(n & 0xff);
+        else if (toUpper(x) == "SQL.SQLCODE")
+            code = m_lastSqlCode & 0xff;
         else if (matchesAbbrev(x, "ROLLBACK", 4))
             rollback = true;
     }
@@ -875,12 +936,145 @@ void Session::cmdWhenever(const std::vector<std::string>& w)
                 code = 2;
             else if (toInt(w[2], n))
                 code = static_cast<int>(n & 0xff);
-            else if (matchesAbbrev(w[2], "SQL.SQLCODE", 3))
-                code = 1;
+            else if (toUpper(w[2]) == "SQL.SQLCODE")
+                code = kExitSqlCode;
+            else if (matchesAbbrev(w[2], "SUCCESS", 1))
+                code = 0;
         }
         m_sqlErrorExit = code;
     } else {
         m_sqlErrorExit.reset();
+    }
+}
+
+void Session::cmdDescribe(const std::string& args)
+{
+    const std::string object = trimBlanks(args);
+    if (object.empty()) {
+        m_out.line("Usage: DESCRIBE [schema.]object[@db_link]");
+        return;
+    }
+    if (!m_engine) {
+        m_out.line("SP2-0640: Not connected");
+        return;
+    }
+    const ObjectName n = parseObjectName(object);
+    std::optional<std::vector<DescribedColumn>> cols = m_engine->describe(n.owner, n.name, n.quoted);
+    if (!cols) {
+        m_out.write("ERROR:\nORA-04043: object " + printable(object) + " does not exist\n\n");
+        return;
+    }
+    printLines(describeLines(*cols));
+}
+
+void Session::cmdList(const std::vector<std::string>& w)
+{
+    if (m_buffer.empty()) {
+        m_out.line("SP2-0223: No lines in SQL buffer.");
+        return;
+    }
+    const long last = static_cast<long>(m_buffer.size());
+    auto lineNumber = [&](const std::string& x, long& out) {
+        const std::string u = toUpper(x);
+        if (u == "*" || matchesAbbrev(u, "LAST", 1)) {
+            out = last; // the current line is the last one entered
+            return true;
+        }
+        return toInt(x, out);
+    };
+    long from = 1, to = last;
+    if (!w.empty()) {
+        if (!lineNumber(w[0], from)) {
+            m_out.line("SP2-0226: Invalid line number");
+            return;
+        }
+        to = from;
+        if (w.size() > 1 && !lineNumber(w[1], to)) {
+            m_out.line("SP2-0226: Invalid line number");
+            return;
+        }
+    }
+    if (from < 1 || to > last || from > to) {
+        m_out.line(from > last ? "SP2-0226: Invalid line number" : "SP2-0225: Invalid range");
+        return;
+    }
+    for (long i = from; i <= to; ++i) {
+        char num[32];
+        std::snprintf(num, sizeof num, "%3ld%c ", i, i == to ? '*' : ' ');
+        m_out.line(num + printable(m_buffer[static_cast<std::size_t>(i - 1)].text));
+    }
+}
+
+void Session::printLines(const std::vector<std::string>& lines)
+{
+    for (const std::string& l : lines)
+        m_out.line(printable(l));
+}
+
+void Session::cmdClear(const std::vector<std::string>& words)
+{
+    for (const std::string& x : words) {
+        if (matchesAbbrev(x, "COLUMNS", 3)) {
+            m_columns.clear();
+            m_out.line("columns cleared");
+        } else if (matchesAbbrev(x, "BREAKS", 3)) {
+            m_report.breaks.clear();
+            m_out.line("breaks cleared");
+        } else if (matchesAbbrev(x, "COMPUTES", 3)) {
+            m_report.computes.clear();
+            m_out.line("computes cleared");
+        } else if (matchesAbbrev(x, "BUFFER", 3)) {
+            m_buffer.clear();
+            m_out.line("buffer cleared");
+        } else if (matchesAbbrev(x, "SQL", 3)) {
+            m_buffer.clear();
+            m_out.line("sql cleared");
+        } else if (matchesAbbrev(x, "TIMING", 5)) {
+            m_out.line("timing for: (no timers)");
+        } else if (!matchesAbbrev(x, "SCREEN", 3)) {
+            m_out.line("SP2-0158: unknown CLEAR option \"" + printable(x) + "\"");
+            return;
+        }
+    }
+}
+
+void Session::cmdShow(const std::vector<std::string>& words)
+{
+    const Settings& s = m_settings;
+    for (const std::string& x : words) {
+        auto opt = [&](const char* full, std::size_t minLen) { return matchesAbbrev(x, full, minLen); };
+        if (opt("USER", 3)) {
+            m_out.line("USER is \"" + (m_engine ? m_engine->userName() : std::string()) + "\"");
+        } else if (opt("BREAKS", 3)) {
+            printLines(listBreaks(m_report.breaks));
+        } else if (opt("COMPUTES", 4)) {
+            printLines(listComputes(m_report.computes));
+        } else if (opt("TTITLE", 3)) {
+            printLines(listTitle("ttitle", m_report.ttitle));
+        } else if (opt("BTITLE", 3)) {
+            printLines(listTitle("btitle", m_report.btitle));
+        } else if (opt("REPHEADER", 4)) {
+            printLines(listTitle("repheader", m_report.repheader));
+        } else if (opt("REPFOOTER", 4)) {
+            printLines(listTitle("repfooter", m_report.repfooter));
+        } else if (opt("RECSEPCHAR", 7)) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(s.recSepChar));
+            m_out.line(std::string("recsepchar \"") + s.recSepChar + "\" (hex " + hex + ")");
+        } else if (opt("RECSEP", 4)) {
+            m_out.line(std::string("recsep ") + (s.recSepEach ? "EACH" : s.recSepWrapped ? "WRAP" : "OFF"));
+        } else if (opt("LINESIZE", 3)) {
+            m_out.line("linesize " + std::to_string(s.lineSize));
+        } else if (opt("PAGESIZE", 5)) {
+            m_out.line("pagesize " + std::to_string(s.pageSize));
+        } else if (opt("HEADSEP", 5)) {
+            m_out.line(std::string("headsep \"") + s.headSep + "\"");
+        } else if (opt("UNDERLINE", 3)) {
+            m_out.line(std::string("underline \"") + s.underline + "\"");
+        } else {
+            m_out.line("SP2-0158: unknown SHOW option \"" + printable(x) + "\"");
+            return;
+        }
     }
 }
 

@@ -99,12 +99,18 @@ private:
     void cmdWhenever(const std::vector<std::string>& words);
     void unknownCommand(const std::string& line);
     void applyTermout();
+    void cmdClear(const std::vector<std::string>& words);
+    void cmdDescribe(const std::string& args);
+    void cmdList(const std::vector<std::string>& words);
+    void cmdShow(const std::vector<std::string>& words);
+    void printLines(const std::vector<std::string>& lines);
 
     Output& m_out;
     Connector m_connector;
     LineSource* m_terminal;
     Settings m_settings;
     ColumnFormats m_columns;
+    ReportDefinitions m_report;         // BREAK, COMPUTE, titles
     Defines m_defines;
     std::unique_ptr<Engine> m_engine;
 
@@ -116,7 +122,9 @@ private:
     bool m_exited = false;
     int m_exitCode = 0;
     int m_depth = 0;
+    static constexpr int kExitSqlCode = -1; // WHENEVER SQLERROR EXIT SQL.SQLCODE
     std::optional<int> m_sqlErrorExit;  // WHENEVER SQLERROR EXIT n
+    int m_lastSqlCode = 0;              // the ORA number of the last error (SQL.SQLCODE)
 };
 
 } // namespace pellix::sqlplus

@@ -1,5 +1,5 @@
-// SHA-256 and PBKDF2-HMAC-SHA256 for the stand-in's account passwords; small
-// enough to carry here rather than pull in a crypto library.
+// SHA-256 and PBKDF2-HMAC-SHA256 for the stand-in's account passwords, from
+// nettle.
 #pragma once
 
 #include <array>

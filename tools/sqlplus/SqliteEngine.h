@@ -27,8 +27,18 @@ bool buildDatabase(const std::string& path, const std::vector<std::string>& sqlF
 // Oracle's reading of an SQLite error message (exposed for tests).
 EngineError mapSqliteError(int code, const std::string& message, long position);
 
-// Rewrites the Oracle words SQLite lacks (SYSDATE, USER, MINUS) outside
-// strings and comments. `origin` maps each output byte to its input offset.
-std::string rewriteOracleWords(const std::string& sql, std::vector<long>* origin);
+// What the rewrite below may also do: drop a schema owner before a dot
+// (one SQLite file holds every schema, so SCOTT.EMP is EMP), and turn
+// `WHERE ROWNUM <= n` (also `< n`, `= 1`) of the outermost query into a row
+// limit the engine applies while fetching.
+struct OracleRewrite {
+    const std::vector<std::string>* owners = nullptr; // upper-case names
+    long long rowLimit = -1;                          // out: -1 when none
+};
+
+// Rewrites the Oracle words SQLite lacks (SYSDATE, USER, MINUS, ROWNUM)
+// outside strings and comments. `origin` maps each output byte to its input
+// offset.
+std::string rewriteOracleWords(const std::string& sql, std::vector<long>* origin, OracleRewrite* extra = nullptr);
 
 } // namespace pellix::sqlplus

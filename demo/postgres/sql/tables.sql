@@ -6,6 +6,8 @@ SET VERIFY OFF
 COLUMN schema_name FORMAT A30
 COLUMN table_name FORMAT A40
 COLUMN kind FORMAT A11
+BREAK ON REPORT
+COMPUTE SUM LABEL Total OF table_mb index_mb total_mb ON REPORT
 WITH t AS (
   SELECT n.nspname, c.relname,
          CASE c.relkind WHEN 'p' THEN 'partitioned' WHEN 'm' THEN 'matview'

@@ -1,5 +1,7 @@
 set pagesize 60 linesize 80
-break on dname
+break on dname skip 1 on report
+compute sum label 'Total' of sal on dname report
+ttitle center 'Employees by department' skip 2
 column dname format a14 heading 'Department'
 column ename format a10 heading 'Employee'
 column sal format 99,990.00

@@ -212,6 +212,36 @@ private slots:
             checkCsvExport(args, out);
     }
 
+    // The demo's reports group their rows: each department once with its
+    // total, each tablespace's files with their sum, and grand totals.
+    void reportsBreakAndCompute_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("employees by department")
+            << "Employees by department"
+            << QStringList{"\n                            Employees by department\n\nDepartment", "\nACCOUNTING     KING",
+                           "\n               CLARK", "\n**************", "\nTotal", "\n\nRESEARCH"};
+        QTest::newRow("data files") << "Data files" << QStringList{"\n" + QString(30, '*'), "\nTotal"};
+    }
+
+    void reportsBreakAndCompute()
+    {
+        QFETCH(QString, label);
+        QFETCH(QStringList, expected);
+        int index = -1;
+        for (int i = 0; i < m_tasks.size(); ++i)
+            if (m_tasks[i].label == label)
+                index = i;
+        QVERIFY(index >= 0);
+        int code = -1;
+        const QByteArray out = pellix({"--run", QString::number(index)}, &code);
+        QCOMPARE(code, 0);
+        for (const QString& e : expected)
+            QVERIFY2(out.contains(e.toUtf8()), qPrintable("missing '" + e + "' in:\n" + out));
+        QCOMPARE(out.count("ACCOUNTING"), label.startsWith("Employees") ? 1 : 0);
+    }
+
     // The answers a DBA relies on, pinned on the mimic's rows that show each
     // case: what must be listed, and what must not.
     void tasksAnswerRight_data()
@@ -244,7 +274,7 @@ private slots:
         QTest::newRow("without Oracle's own accounts") << "Accounts to look at (12c+)" << QStringList{}
             << QStringList{"ETL_LOAD", "WEB_RO", "OLD_BATCH"} << QStringList{"OUTLN", "DBSNMP"};
         QTest::newRow("a department without staff") << "Employees by department" << QStringList{}
-            << QStringList{"OPERATIONS     (no staff)", "SALES          JAMES"} << QStringList{};
+            << QStringList{"OPERATIONS     (no staff)", "SALES          BLAKE"} << QStringList{};
         QTest::newRow("its salaries") << "Salaries by department" << QStringList{}
             << QStringList{"OPERATIONS              0", "ACCOUNTING              3"} << QStringList{};
         QTest::newRow("changed by ALTER SYSTEM") << "Changed parameters" << QStringList{}

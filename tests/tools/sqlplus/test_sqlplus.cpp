@@ -86,8 +86,9 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         const std::string fixture = PELLIX_TEST_DATA "/sqlplus/fixture.sql";
+        const std::string hr = PELLIX_TEST_DATA "/sqlplus/hr.sql";
         std::string error;
-        QVERIFY2(pellix::sqlplus::buildDatabase(m_dir.filePath("t.db").toStdString(), {fixture},
+        QVERIFY2(pellix::sqlplus::buildDatabase(m_dir.filePath("t.db").toStdString(), {fixture, hr},
                                                 {{"SYSTEM", "secret"}, {"SCOTT", "TIGER"}}, error),
                  error.c_str());
         QVERIFY2(pellix::sqlplus::buildDatabase(m_dir.filePath("noacc.db").toStdString(), {fixture}, {}, error),
@@ -153,6 +154,16 @@ private slots:
         QTest::newRow("exit failure") << QByteArray("EXIT FAILURE;\n") << 1;
         QTest::newRow("end of input") << QByteArray("prompt x\n") << 0;
         QTest::newRow("whenever sqlerror") << QByteArray("whenever sqlerror exit 7\nselect * from nosuch;\nexit 0\n") << 7;
+        // ORA-00942 as an 8-bit exit status: 942 & 255.
+        QTest::newRow("whenever sqlerror sql.sqlcode")
+            << QByteArray("whenever sqlerror exit sql.sqlcode\nselect * from nosuch;\nexit 0\n") << 174;
+        QTest::newRow("whenever sqlerror failure")
+            << QByteArray("WHENEVER SQLERROR EXIT FAILURE ROLLBACK\nselect * from nosuch;\nexit 0\n") << 1;
+        QTest::newRow("whenever sqlerror success")
+            << QByteArray("whenever sqlerror exit success\nselect * from nosuch;\nexit 3\n") << 0;
+        QTest::newRow("whenever sqlerror continue")
+            << QByteArray("whenever sqlerror exit 5\nwhenever sqlerror continue\nselect * from nosuch;\nexit 3\n") << 3;
+        QTest::newRow("exit sql.sqlcode") << QByteArray("select * from nosuch;\nexit sql.sqlcode\n") << 174;
     }
 
     void exitCodes()
@@ -183,6 +194,35 @@ private slots:
         writeFile(m_dir.filePath("case.sql"), "set verify off\nprompt [&who] [&1]\n");
         Outcome o = run({"-S", "/nolog", "@case.sql"}, "Ada\n");
         QCOMPARE(o.out, QByteArray("Enter value for who: Enter value for 1: \n[Ada] []\n"));
+    }
+
+    // Each line of a statement is substituted as it is read: its prompts,
+    // then its VERIFY lines, before the next line's; the prompt names the
+    // variable as written.
+    void promptsInterleaveWithVerify()
+    {
+        writeFile(m_dir.filePath("case.sql"), "select '&Who' a,\n'&when' b\nfrom dual;\n");
+        const Outcome o = run({"-S", "SYSTEM/secret@T", "@case.sql"}, "Ada\nMay\n");
+        QCOMPARE(o.out, QByteArray("Connected.\n"
+                                   "Enter value for Who: old   1: select '&Who' a,\n"
+                                   "new   1: select 'Ada' a,\n"
+                                   "Enter value for when: old   2: '&when' b\n"
+                                   "new   2: 'May' b\n"
+                                   "\nA   B\n--- ---\nAda May\n\n"));
+    }
+
+    // SET ESCAPE makes the define character plain text; a variable as the
+    // first word never becomes a SQL*Plus command (the line is SQL).
+    void escapeAndFirstWord()
+    {
+        const Outcome o = runScript("set escape on\nprompt Tom \\& Jerry\nset escape ^\nprompt ^&1 stays\n"
+                                    "set escape off\ndefine p = prompt\n&p hello;\n"
+                                    "define q = 'select 42 answer from dual'\nset verify off\n&q;\n",
+                                    {"SYSTEM/secret@T"});
+        QVERIFY2(o.out.startsWith("Connected.\nTom & Jerry\n&1 stays\nold   1: &p hello\nnew   1: prompt hello\n"),
+                 o.out.constData());
+        QVERIFY(!o.out.contains("\nhello\n"));
+        QVERIFY(o.out.endsWith("\n    ANSWER\n----------\n        42\n\n"));
     }
 
     // A password never reaches the output, whatever happens to the login.

@@ -3,6 +3,7 @@
 #include "tools/sqlplus/DateFormat.h"
 #include "tools/sqlplus/NumberFormat.h"
 #include "tools/sqlplus/Script.h"
+#include "tools/sqlplus/SetOptions.h"
 #include "tools/sqlplus/Sha256.h"
 #include "tools/sqlplus/SqliteEngine.h"
 #include "tools/sqlplus/Tns.h"
@@ -127,6 +128,8 @@ private slots:
         QTest::newRow("undefined") << "[&nobody]" << "[?nobody]" << true;
         QTest::newRow("case") << "&WHO" << "Ada" << true;
         QTest::newRow("none") << "select 1" << "select 1" << false;
+        QTest::newRow("escaped") << "Tom \\& Jerry \\&who &who" << "Tom & Jerry &who Ada" << true;
+        QTest::newRow("escape alone") << "a \\ b" << "a \\ b" << false;
     }
     void substitution()
     {
@@ -137,7 +140,8 @@ private slots:
         d.set("1", "ONE");
         d.set("who", "Ada");
         bool ch = false;
-        auto got = substitute(line.toStdString(), '&', d, [](const std::string& n) { return "?" + n; }, &ch);
+        auto got =
+            substitute(line.toStdString(), '&', d, [](const std::string& n) { return "?" + n; }, &ch, '\\');
         QCOMPARE(QString::fromStdString(got), result);
         QCOMPARE(ch, changed);
     }
@@ -153,6 +157,49 @@ private slots:
         substitute("&&x &&x &x", '&', d, prompt, nullptr);
         QCOMPARE(asked, 1);
         QCOMPARE(QString::fromStdString(d.get("X").value_or("")), QString("v"));
+    }
+
+    // Every SET option answers to its SQL*Plus abbreviations, and the
+    // longer option wins where one abbreviation starts another.
+    void setOptionAbbreviations_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("option");
+        QTest::newRow("num") << "num" << "NUMWIDTH";
+        QTest::newRow("numf") << "NUMF" << "NUMFORMAT";
+        QTest::newRow("trim") << "trim" << "TRIMOUT";
+        QTest::newRow("trims") << "TRIMS" << "TRIMSPOOL";
+        QTest::newRow("wra") << "wra" << "WRAP";
+        QTest::newRow("ver") << "ver" << "VERIFY";
+        QTest::newRow("recsepchar") << "recsepchar" << "RECSEPCHAR";
+        QTest::newRow("recsep") << "recsep" << "RECSEP";
+        QTest::newRow("ti") << "ti" << "TIME";
+        QTest::newRow("timi") << "timi" << "TIMING";
+        QTest::newRow("too short") << "nu" << "";
+        QTest::newRow("unknown") << "xyzzy" << "";
+    }
+    void setOptionAbbreviations()
+    {
+        QFETCH(QString, word);
+        QFETCH(QString, option);
+        const SetOption* o = findSetOption(word.toStdString());
+        QCOMPARE(QString(o ? o->name : ""), option);
+    }
+
+    void postgresUserFolding_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("folded");
+        QTest::newRow("dialog capitals") << "HELD" << "held";
+        QTest::newRow("mixed") << "Held_2" << "held_2";
+        QTest::newRow("quoted keeps case") << "\"Held\"" << "Held";
+        QTest::newRow("lone quote") << "\"" << "\"";
+    }
+    void postgresUserFolding()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, folded);
+        QCOMPARE(QString::fromStdString(foldPostgresUser(user.toStdString())), folded);
     }
 
     void lineKinds_data()
@@ -285,6 +332,14 @@ private slots:
         Digest d = pbkdf2Sha256("passwd", "salt", 1);
         QCOMPARE(QString::fromStdString(toHex(d.data(), d.size())),
                  QString("55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"));
+        // RFC 7914 again, many iterations: hashes stored by any conforming
+        // implementation stay readable.
+        d = pbkdf2Sha256("Password", "NaCl", 80000);
+        QCOMPARE(QString::fromStdString(toHex(d.data(), d.size())),
+                 QString("4ddcd8f60b98be21830cee5ef22701f9641a4418d04c0414aeff08876b34ab56"));
+        d = sha256("abc");
+        QCOMPARE(QString::fromStdString(toHex(d.data(), d.size())),
+                 QString("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
         QVERIFY(constantTimeEqual("abc", "abc"));
         QVERIFY(!constantTimeEqual("abc", "abd"));
         QVERIFY(!constantTimeEqual("abc", "abcd"));

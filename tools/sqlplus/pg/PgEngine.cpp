@@ -1,6 +1,8 @@
 #include "tools/sqlplus/pg/PgEngine.h"
 
 #include "base/Strings.h"
+#include "tools/sqlplus/Describe.h"
+
 #include "tools/sqlplus/pg/PgErrors.h"
 
 #include <libpq-fe.h>
@@ -326,6 +328,33 @@ public:
     }
 
     std::string userName() const override { return toUpper(PQuser(m_conn)); }
+
+    std::optional<std::vector<DescribedColumn>> describe(const std::string& owner, const std::string& name,
+                                                         bool quoted) override
+    {
+        // Oracle's upper-case names are PostgreSQL's lower-case ones; a
+        // quoted name keeps its case. The name travels as a parameter.
+        const std::string rel = quoted ? name : toLower(name);
+        const std::string schema = owner.empty() ? std::string() : toLower(owner);
+        const char* sql = "SELECT a.attname, a.attnotnull, format_type(a.atttypid, a.atttypmod)"
+                          "  FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid"
+                          "  JOIN pg_namespace n ON n.oid = c.relnamespace"
+                          " WHERE c.relname = $1 AND c.relkind IN ('r', 'v', 'm', 'p', 'f')"
+                          "   AND ($2 = '' AND pg_table_is_visible(c.oid) OR n.nspname = $2)"
+                          "   AND a.attnum > 0 AND NOT a.attisdropped"
+                          " ORDER BY a.attnum";
+        const char* params[2] = {rel.c_str(), schema.c_str()};
+        PGresult* res = PQexecParams(m_conn, sql, 2, nullptr, params, nullptr, nullptr, 0);
+        std::vector<DescribedColumn> cols;
+        if (PQresultStatus(res) == PGRES_TUPLES_OK)
+            for (int i = 0; i < PQntuples(res); ++i)
+                cols.push_back({toUpper(PQgetvalue(res, i, 0)), PQgetvalue(res, i, 1)[0] == 't',
+                                oracleTypeFromPostgres(PQgetvalue(res, i, 2))});
+        PQclear(res);
+        if (cols.empty())
+            return std::nullopt;
+        return cols;
+    }
 
     void commit() override
     {

@@ -136,6 +136,43 @@ private slots:
         QTest::newRow("rows created")
             << QByteArray("create temporary table t (id integer);\ninsert into t values (1), (2);\n")
             << QByteArray("\nTable created.\n\n\n2 rows created.\n\n");
+        const QByteArray describeHead = " Name                                      Null?    Type\n"
+                                        " ----------------------------------------- -------- ----------------------------\n";
+        QTest::newRow("DESCRIBE with Oracle type names")
+            << QByteArray("set feedback off\ncreate temporary table pdept (deptno numeric(2) primary key,\n"
+                          "dname varchar(14) not null, loc text, n integer, at timestamp(0));\ndescribe pdept\n")
+            << (describeHead + " DEPTNO                                    NOT NULL NUMBER(2)\n"
+                               " DNAME                                     NOT NULL VARCHAR2(14)\n"
+                               " LOC                                                CLOB\n"
+                               " N                                                  NUMBER(10)\n"
+                               " AT                                                 TIMESTAMP(0)\n");
+        QTest::newRow("BREAK and COMPUTE")
+            << QByteArray("break on g\ncompute sum of v on g\n"
+                          "select g, v from (values (1, 10), (1, 20), (2, 5)) t(g, v) order by g, v;\n")
+            << QByteArray("\n"
+                          "         G          V\n"
+                          "---------- ----------\n"
+                          "         1         10\n"
+                          "                   20\n"
+                          "********** ----------\n"
+                          "sum                30\n"
+                          "         2          5\n"
+                          "********** ----------\n"
+                          "sum                 5\n"
+                          "\n");
+    }
+
+    // The database dialog writes user names in capitals: an unquoted name
+    // folds to PostgreSQL's lower case; in double quotes it keeps its case.
+    void userNameFolds()
+    {
+        PG_REQUIRE_SERVER(m_server);
+        const QByteArray out =
+            runScript(QStringLiteral("connect %1/%2@PGT;\nshow user\nconnect \"%3\"/%2@PGT;\n")
+                          .arg(m_server.user.toUpper(), m_server.password, m_server.user.toUpper())
+                          .toUtf8());
+        QCOMPARE(out, QByteArray("Connected.\nUSER is \"" + m_server.user.toUpper().toUtf8() +
+                                 "\"\nERROR:\nORA-01017: invalid username/password; logon denied\n\n"));
     }
 
     void layouts()
