@@ -4,6 +4,9 @@
 #include "app/CPDoc.h"
 #include "app/CommandIds.h"
 #include "catalogue/Startup.h"
+#include "catalogue/TextDecode.h"
+#include "journal/Journal.h"
+#include "ui/CHistoryDlg.h"
 #include "ui/CPEditVw.h"
 #include "ui/CPTreeVw.h"
 #include "ui/LockIndicators.h"
@@ -13,10 +16,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSaveFile>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -49,6 +54,8 @@ const CommandDef kCommands[] = {
     {ID_RESULT_COPY, "&Copy\tCtrl+C", "&Copy\tCtrl+C", "Copy the selected text\nCopy the selected text", "copy"},
     {ID_HELP_CONTENT, "&Content", nullptr, "User guide \n User guide", nullptr},
     {ID_SWITCH_PANE, "", nullptr, "", nullptr},
+    {ID_FILE_SAVE_AS, "Save result &as ...\tCtrl+S", nullptr, "Save the result in a file\nSave the result", nullptr},
+    {ID_VIEW_HISTORY, "&History ...\tCtrl+H", nullptr, "Show the runs of the journal\nHistory", nullptr},
     {ID_APP_EXIT, "&Exit\tAlt+F4", nullptr, "Quit the application\nExit", nullptr},
     {ID_VIEW_TOOLBAR, "&Toolbar", nullptr, "Show or hide the toolbar\nToggle ToolBar", nullptr},
     {ID_VIEW_STATUS_BAR, "&Status Bar", nullptr, "Show or hide the status bar\nToggle StatusBar", nullptr},
@@ -79,6 +86,10 @@ int AcceleratorCommand(const QKeyEvent& event)
         return mods == Qt::ControlModifier ? ID_RESULT_COPY : 0;
     case Qt::Key_F:
         return mods == Qt::ControlModifier ? ID_RESULT_FIND : 0;
+    case Qt::Key_S:
+        return mods == Qt::ControlModifier ? ID_FILE_SAVE_AS : 0;
+    case Qt::Key_H:
+        return mods == Qt::ControlModifier ? ID_VIEW_HISTORY : 0;
     case Qt::Key_F1:
         return mods == Qt::NoModifier ? ID_TASK_DESCRIPTION : 0;
     case Qt::Key_F3:
@@ -102,6 +113,12 @@ CPMainFrm::CPMainFrm(Reporter* startupReporter) : m_reporter(&ui::messageBoxRepo
 {
     ui::InitResources();
     m_urlOpener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    m_saveFileChooser = [](QWidget* owner) {
+        return QFileDialog::getSaveFileName(owner, QStringLiteral("Save result as"), QStringLiteral("result.txt"),
+                                            QStringLiteral("Text files (*.txt);;All files (*)"));
+    };
+    m_journal = std::make_unique<Journal>();
+    m_journal->prune(m_journal->retention(), NowUnixMs());
 
     // Detection and catalogue come first; their messages have no owner
     // because no window is shown yet.
@@ -116,6 +133,9 @@ CPMainFrm::CPMainFrm(Reporter* startupReporter) : m_reporter(&ui::messageBoxRepo
     createMenus();
     createToolBar();
     createStatusBar();
+    m_pTreeView->setJournal(m_journal.get());
+    if (const std::string problem = m_journal->takeProblem(); !problem.empty())
+        statusBar()->showMessage(QString::fromStdString(DecodeForDisplay(problem)));
 
     // Keys of the accelerator table act whatever pane has the focus, and
     // Tab never reaches a pane.
@@ -173,6 +193,7 @@ void CPMainFrm::createMenus()
     QMenuBar* bar = menuBar();
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->addAction(action(ID_CHOOSE_DATABASE));
+    file->addAction(action(ID_FILE_SAVE_AS));
     file->addSeparator();
     file->addAction(action(ID_APP_EXIT));
 
@@ -188,6 +209,8 @@ void CPMainFrm::createMenus()
     view->addSeparator();
     view->addAction(action(ID_TASK_SQL));
     view->addAction(action(ID_TASK_DESCRIPTION));
+    view->addSeparator();
+    view->addAction(action(ID_VIEW_HISTORY));
     view->addSeparator();
     view->addAction(action(ID_VIEW_TOOLBAR));
     view->addAction(action(ID_VIEW_STATUS_BAR));
@@ -340,6 +363,8 @@ bool CPMainFrm::ExecuteCommand(int id)
     case ID_RESULT_COPY: OnCopy(); break;
     case ID_HELP_CONTENT: OnHelpContent(); break;
     case ID_SWITCH_PANE: OnSwitchPane(); break;
+    case ID_FILE_SAVE_AS: OnSaveResultAs(); break;
+    case ID_VIEW_HISTORY: OnHistory(); break;
     default: return false;
     }
     UpdateCommands();
@@ -385,6 +410,52 @@ void CPMainFrm::OnSwitchPane()
         m_pResultView->setFocus(Qt::TabFocusReason);
     else
         m_pTreeView->setFocus(Qt::TabFocusReason);
+}
+
+void CPMainFrm::OnSaveResultAs()
+{
+    const QString name = m_saveFileChooser(this);
+    if (name.isEmpty())
+        return;
+    const QByteArray bytes = m_pResultView->resultBytes();
+    // Written aside and renamed: a failed save leaves an existing file whole.
+    QSaveFile file(name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        const std::string text = "The result cannot be saved in " + name.toStdString() + ": " +
+                                 file.errorString().toStdString();
+        m_reporter->showMessage(static_cast<QWidget*>(this), kCaptionError, text);
+        return;
+    }
+    statusBar()->showMessage(QStringLiteral("The result is saved in %1").arg(name));
+}
+
+void CPMainFrm::OnHistory()
+{
+    if (!m_history) {
+        m_history = new ui::CHistoryDlg(*m_journal, this);
+        connect(m_history, &ui::CHistoryDlg::openRun, this, &CPMainFrm::OpenPastRun);
+        connect(m_pTreeView, &ui::CPTreeVw::runRecorded, m_history, &ui::CHistoryDlg::refresh);
+    } else {
+        m_history->refresh();
+    }
+    m_history->show();
+    m_history->raise();
+    m_history->activateWindow();
+}
+
+void CPMainFrm::OpenPastRun(qint64 id)
+{
+    if (m_pTreeView->isRunning())
+        return;
+    const std::optional<JournalRun> run = m_journal->fetch(id);
+    if (!run)
+        return;
+    m_pResultView->setResultBytes(run->result);
+    statusBar()->showMessage(QStringLiteral("Past result of %1: %2 on %3")
+                                 .arg(QString::fromStdString(FormatLocalTime(run->startedMs)),
+                                      QString::fromStdString(DecodeForDisplay(run->label)),
+                                      QString::fromStdString(DecodeForDisplay(run->alias))));
+    UpdateCommands();
 }
 
 bool CPMainFrm::eventFilter(QObject* watched, QEvent* event)

@@ -113,11 +113,17 @@ void CPEditVw::setResultBytes(std::string_view bytes)
     if (utf8.hasError())
         text = QString::fromStdString(DecodeForDisplay(bytes));
     setResultText(std::move(text));
+    m_bytes = QByteArray(bytes.data(), qsizetype(bytes.size()));
+    m_fromBytes = true;
 }
+
+QByteArray CPEditVw::resultBytes() const { return m_fromBytes ? m_bytes : m_text.toUtf8(); }
 
 void CPEditVw::setResultText(QString text)
 {
     NormalizeLineEnds(text);
+    m_fromBytes = false;
+    m_bytes.clear();
     m_text = std::move(text);
     setPlainText(m_text);
 }

@@ -27,6 +27,9 @@ public:
     // ends), decoded for display; or text that is already decoded.
     void setResultBytes(std::string_view bytes);
     void setResultText(QString text);
+    // What Save result as writes: the bytes as the run read them, or the
+    // shown text as UTF-8 when it did not come from bytes.
+    QByteArray resultBytes() const;
 
     void SelectAll();
     void CopySelection();
@@ -58,6 +61,8 @@ private:
     void select(TextRange range) override;
 
     QString m_text;
+    QByteArray m_bytes;
+    bool m_fromBytes = false;
     QMenu* m_actionsMenu = nullptr;
     std::unique_ptr<FindDialogRunner> m_ownFindDialog;
     ResultFinder m_finder;

@@ -4,6 +4,7 @@
 #include "catalogue/ClientEnvironment.h"
 #include "catalogue/TaskCatalogue.h"
 #include "catalogue/TextDecode.h"
+#include "journal/RunRecorder.h"
 #include "ui/CPEditVw.h"
 #include "ui/MessageBoxReporter.h"
 #include "ui/dialogs/Dialogs.h"
@@ -245,8 +246,38 @@ void CPTreeVw::RunSelectedTask()
         }
     } done{*this};
     m_blocker->cancelRequested = false;
+    prepareRecall();
+    RunRecorder recorder(m_dialogs->prompts());
+    m_recorder = &recorder;
     m_lastRun = pellix::RunSelectedTask(*this, taskCatalogue(), connectionSettings(), clientEnvironment(), m_args,
                                         m_runOptions);
+    m_recorder = nullptr;
+    recordRun(recorder);
+}
+
+void CPTreeVw::prepareRecall()
+{
+    const TaskRecord* task = selectedTask();
+    if (!m_journal || !task) {
+        m_dialogs->setPromptRecall({});
+        return;
+    }
+    m_dialogs->setPromptRecall([journal = m_journal, category = std::string(task->category),
+                                label = std::string(task->label),
+                                alias = connectionSettings().databaseAlias](const std::string& prompt) {
+        return journal->recall(category, label, alias, prompt);
+    });
+}
+
+void CPTreeVw::recordRun(RunRecorder& recorder)
+{
+    const std::optional<JournalRun> run = recorder.finish(m_journal, taskCatalogue(), connectionSettings(), m_lastRun);
+    if (run && run->id > 0)
+        emit runRecorded(run->id);
+    // A journal that cannot be used is said once, where run messages go.
+    if (m_journal && m_messageBar)
+        if (const std::string problem = m_journal->takeProblem(); !problem.empty())
+            m_messageBar->showMessage(displayText(problem));
 }
 
 bool CPTreeVw::IsTaskSelected() const
@@ -348,7 +379,7 @@ std::optional<int> CPTreeVw::selectedItemData()
     return items.first()->data(0, Qt::UserRole).toInt();
 }
 
-PromptDialogs& CPTreeVw::promptDialogs() { return m_dialogs->prompts(); }
+PromptDialogs& CPTreeVw::promptDialogs() { return m_recorder ? m_recorder->prompts() : m_dialogs->prompts(); }
 
 void CPTreeVw::setStatusText(const std::string& text)
 {

@@ -8,7 +8,9 @@
 
 #include <QTreeWidget>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QMenu;
 class QStatusBar;
@@ -21,7 +23,12 @@ struct TaskRecord;
 
 namespace pellix {
 class CPDoc;
-}
+class Journal;
+class RunRecorder;
+// Earlier values of one prompt ("arg1", "arg2", "query") of the task about
+// to run, newest first.
+using PromptRecall = std::function<std::vector<std::string>(const std::string& prompt)>;
+} // namespace pellix
 
 namespace pellix::ui {
 
@@ -36,6 +43,8 @@ public:
     virtual bool chooseDatabase(QWidget* owner, ConnectionSettings& conn, const ClientEnvironment& env) = 0;
     virtual void showDescription(QWidget* owner, const TaskRecord& task, Reporter& reporter) = 0;
     virtual void showSql(QWidget* owner, const TaskRecord& task, int clientVersionIndex, Reporter& reporter) = 0;
+    // Where the prompts of the next run find their earlier values.
+    virtual void setPromptRecall(PromptRecall) {}
 };
 
 // "The current database is ALIAS (user SYSTEM)"; the user part is fixed.
@@ -66,12 +75,15 @@ public:
     void setTaskDialogs(TaskDialogs* dialogs);
     void setReporter(Reporter* reporter);
     void setRunOptions(const RunOptions& options) { m_runOptions = options; }
+    // Where finished runs are recorded (none: not recorded).
+    void setJournal(Journal* journal) { m_journal = journal; }
     const RunReport& lastRun() const { return m_lastRun; }
 
     TaskArguments m_args;
 
 signals:
     void runStateChanged(bool running);
+    void runRecorded(qint64 id);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -93,6 +105,8 @@ private:
     bool waitTick() override;
 
     const TaskRecord* selectedTask() const;
+    void prepareRecall();
+    void recordRun(RunRecorder& recorder);
 
     CPDoc* m_doc = nullptr;
     CPEditVw* m_resultView = nullptr;
@@ -104,6 +118,8 @@ private:
     std::unique_ptr<GuardedReporter> m_guardedReporter;
     std::unique_ptr<RunInputBlocker> m_blocker;
     RunOptions m_runOptions;
+    Journal* m_journal = nullptr;
+    RunRecorder* m_recorder = nullptr;
     RunReport m_lastRun;
     bool m_running = false;
     bool m_waitCursor = false;
