@@ -8,6 +8,7 @@
 #include "run/TaskArguments.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace pellix
@@ -16,6 +17,10 @@ namespace pellix
 struct TaskCatalogue;
 struct ConnectionSettings;
 struct RunReport;
+
+// Earlier values of one prompt ("arg1", "arg2", "query") of the task about
+// to run, newest first: what the prompt dialogs offer.
+using PromptRecall = std::function<std::vector<std::string>(const std::string& prompt)>;
 
 // The outcome a report stands for.
 RunOutcome OutcomeOf(const RunReport& report);

@@ -12,11 +12,16 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
-namespace pellix::ui {
+namespace pellix::ui
+{
 
-namespace {
+namespace
+{
 
-QString shown(const std::string& bytes) { return QString::fromStdString(DecodeForDisplay(bytes)); }
+QString shown(const std::string& bytes)
+{
+    return QString::fromStdString(DecodeForDisplay(bytes));
+}
 
 QString caption(const JournalRun& r)
 {
@@ -118,10 +123,9 @@ CCompareDlg::CCompareDlg(const JournalRun& left, const JournalRun& right, QWidge
     sides->addLayout(leftColumn);
     sides->addLayout(rightColumn);
 
-    m_summary = new QLabel(m_changeStarts.empty() ? QStringLiteral("The results are the same")
-                           : m_changeStarts.size() == 1
-                               ? QStringLiteral("1 change")
-                               : QStringLiteral("%1 changes").arg(m_changeStarts.size()),
+    m_summary = new QLabel(m_changeStarts.empty()       ? QStringLiteral("The results are the same")
+                           : m_changeStarts.size() == 1 ? QStringLiteral("1 change")
+                                                        : QStringLiteral("%1 changes").arg(m_changeStarts.size()),
                            this);
     auto* previous = new QPushButton(QStringLiteral("&Previous change (Shift+F8)"), this);
     auto* next = new QPushButton(QStringLiteral("&Next change (F8)"), this);
@@ -151,7 +155,10 @@ CCompareDlg::CCompareDlg(const JournalRun& left, const JournalRun& right, QWidge
         goToRow(m_changeStarts.front());
 }
 
-int CCompareDlg::currentRow() const { return m_left->textCursor().blockNumber(); }
+int CCompareDlg::currentRow() const
+{
+    return m_left->textCursor().blockNumber();
+}
 
 void CCompareDlg::goToRow(int row)
 {

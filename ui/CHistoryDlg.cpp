@@ -15,11 +15,16 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace pellix::ui {
+namespace pellix::ui
+{
 
-namespace {
+namespace
+{
 
-QString shown(const std::string& bytes) { return QString::fromStdString(DecodeForDisplay(bytes)); }
+QString shown(const std::string& bytes)
+{
+    return QString::fromStdString(DecodeForDisplay(bytes));
+}
 
 // Typing in a filter searches again after this pause, not at every key.
 constexpr int kFilterPauseMs = 250;
@@ -45,8 +50,14 @@ void HistoryModel::reload()
     endResetModel();
 }
 
-int HistoryModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
-int HistoryModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+int HistoryModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+int HistoryModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
 
 bool HistoryModel::canFetchMore(const QModelIndex& parent) const
 {
@@ -80,13 +91,20 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
     switch (index.column()) {
-    case Time: return QString::fromStdString(FormatLocalTime(r.startedMs));
-    case Alias: return shown(r.alias);
-    case User: return shown(r.user);
-    case Task: return shown(r.category) + QStringLiteral(" / ") + shown(r.label);
-    case Outcome: return QString::fromLatin1(OutcomeName(r.outcome));
-    case Duration: return QStringLiteral("%1 ms").arg(r.durationMs);
-    default: return {};
+    case Time:
+        return QString::fromStdString(FormatLocalTime(r.startedMs));
+    case Alias:
+        return shown(r.alias);
+    case User:
+        return shown(r.user);
+    case Task:
+        return shown(r.category) + QStringLiteral(" / ") + shown(r.label);
+    case Outcome:
+        return QString::fromLatin1(OutcomeName(r.outcome));
+    case Duration:
+        return QStringLiteral("%1 ms").arg(r.durationMs);
+    default:
+        return {};
     }
 }
 
@@ -188,7 +206,10 @@ void CHistoryDlg::applyFilter()
     m_model->setFilter({m_task->text().toStdString(), m_alias->text().toStdString(), m_text->text().toStdString()});
 }
 
-void CHistoryDlg::refresh() { m_model->reload(); }
+void CHistoryDlg::refresh()
+{
+    m_model->reload();
+}
 
 QList<qint64> CHistoryDlg::selectedIds() const
 {

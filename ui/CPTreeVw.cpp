@@ -50,6 +50,7 @@ class QtTaskDialogs final : public TaskDialogs {
 public:
     explicit QtTaskDialogs(QWidget* owner) : m_prompts(owner) {}
     PromptDialogs& prompts() override { return m_prompts; }
+    void setPromptRecall(PromptRecall recall) override { m_prompts.setRecall(std::move(recall)); }
     bool chooseDatabase(QWidget* owner, ConnectionSettings& conn, const ClientEnvironment& env) override
     {
         return ChooseDatabaseDialog(owner, conn, env);

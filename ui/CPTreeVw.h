@@ -3,14 +3,13 @@
 // selected task live here.
 #pragma once
 
+#include "journal/RunRecorder.h"
 #include "run/TaskArguments.h"
 #include "run/TaskRun.h"
 
 #include <QTreeWidget>
 
-#include <functional>
 #include <memory>
-#include <vector>
 
 class QMenu;
 class QStatusBar;
@@ -25,9 +24,6 @@ namespace pellix {
 class CPDoc;
 class Journal;
 class RunRecorder;
-// Earlier values of one prompt ("arg1", "arg2", "query") of the task about
-// to run, newest first.
-using PromptRecall = std::function<std::vector<std::string>(const std::string& prompt)>;
 } // namespace pellix
 
 namespace pellix::ui {

@@ -17,7 +17,8 @@
 using namespace pellix;
 using guitest::MainFrame;
 
-namespace {
+namespace
+{
 
 // Each test has a journal of its own.
 struct JournalFile {
@@ -43,7 +44,8 @@ std::int64_t addRun(const QString& path, const std::string& label, const std::st
 
 } // namespace
 
-class TestJournalWindow : public QObject {
+class TestJournalWindow : public QObject
+{
     Q_OBJECT
 private slots:
     void newKeys_data();

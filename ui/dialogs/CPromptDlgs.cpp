@@ -7,6 +7,7 @@
 #include "catalogue/Reporter.h"
 #include "run/TaskArguments.h"
 #include "ui/MessageBoxReporter.h"
+#include "ui/dialogs/ValueRecall.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -43,6 +44,14 @@ void CPromptDlgBase::error(const char* text)
     reporter.showMessage(static_cast<QWidget*>(this), kCaptionError, text);
 }
 
+void CPromptDlgBase::offerRecall(QWidget* edit, const QStringList& values, Qt::KeyboardModifiers walk)
+{
+    // OnInitDialog may run again: one helper per edit.
+    delete edit->findChild<ValueRecall*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!values.isEmpty())
+        new ValueRecall(edit, values, walk);
+}
+
 // --- one parameter ---------------------------------------------------------
 
 COneParamDlg::COneParamDlg(QWidget* parent)
@@ -63,6 +72,7 @@ void COneParamDlg::OnInitDialog()
 {
     m_ui->label1->setText(m_label);
     m_ui->edit1012->setText(m_value);
+    offerRecall(m_ui->edit1012, m_recall);
     setWindowTitle(m_title);
     m_ui->edit1012->setFocus();
 }
@@ -106,6 +116,8 @@ void CTwoParamDlg::OnInitDialog()
 {
     m_ui->edit1012->setText(m_value1);
     m_ui->edit1013->setText(m_value2);
+    offerRecall(m_ui->edit1012, m_recall1);
+    offerRecall(m_ui->edit1013, m_recall2);
     m_ui->label1->setText(m_label1);
     m_ui->label1000->setText(m_label2);
     setWindowTitle(m_title);
@@ -148,6 +160,7 @@ void CQueryDlg::OnInitDialog()
     QString text = m_query;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     m_ui->edit1009->setPlainText(text);
+    offerRecall(m_ui->edit1009, m_recall, Qt::ControlModifier);
     setWindowTitle(m_title);
     m_ui->edit1009->setFocus();
 }
