@@ -66,17 +66,20 @@ CREATE TABLE runs(
   client TEXT NOT NULL,
   user TEXT NOT NULL,
   outcome TEXT NOT NULL,
-  result TEXT NOT NULL,
   size INTEGER NOT NULL);
 CREATE INDEX runs_started ON runs(started, id);
+CREATE TABLE results(id INTEGER PRIMARY KEY, result TEXT NOT NULL);
 CREATE TABLE prompts(run INTEGER NOT NULL, pos INTEGER NOT NULL, prompt TEXT NOT NULL, value TEXT NOT NULL);
 CREATE INDEX prompts_run ON prompts(run);
-CREATE VIRTUAL TABLE runs_fts USING fts5(result, content='runs', content_rowid='id');
-CREATE TRIGGER runs_added AFTER INSERT ON runs BEGIN
-  INSERT INTO runs_fts(rowid, result) VALUES (new.id, new.result);
+CREATE VIRTUAL TABLE results_fts USING fts5(result, content='results', content_rowid='id');
+CREATE TRIGGER results_added AFTER INSERT ON results BEGIN
+  INSERT INTO results_fts(rowid, result) VALUES (new.id, new.result);
+END;
+CREATE TRIGGER results_removed AFTER DELETE ON results BEGIN
+  INSERT INTO results_fts(results_fts, rowid, result) VALUES ('delete', old.id, old.result);
 END;
 CREATE TRIGGER runs_removed AFTER DELETE ON runs BEGIN
-  INSERT INTO runs_fts(runs_fts, rowid, result) VALUES ('delete', old.id, old.result);
+  DELETE FROM results WHERE id = old.id;
   DELETE FROM prompts WHERE run = old.id;
 END;
 CREATE TABLE recall(
@@ -86,6 +89,21 @@ CREATE TABLE recall(
 CREATE TABLE settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL);
 PRAGMA user_version = 1;
 )sql";
+
+// Set once, outside any transaction; the mode stays with the file.
+const char* const kWalMode = "PRAGMA journal_mode = WAL";
+
+// The next session reads the whole log back when it opens the journal, so
+// the log is kept short: past this many pages it is copied into the file and
+// emptied (the only moment the journal waits for the disk).
+constexpr int kLongLogPages = 200;
+
+int truncateLongLog(void*, sqlite3* db, const char*, int pages)
+{
+    if (pages > kLongLogPages)
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    return SQLITE_OK;
+}
 
 // Creates the missing folders of `dir`, private to the user.
 bool makeFolders(const std::string& dir)
@@ -214,6 +232,9 @@ std::string FullTextQuery(std::string_view text)
 
 Journal::Journal(std::string path) : m_path(std::move(path))
 {
+    // Asked for in so many words: nothing recorded, nothing said.
+    if (m_path == kJournalOff)
+        return;
     if (m_path.empty()) {
         m_problem = "The run journal has no place (neither PELLIX_JOURNAL, XDG_DATA_HOME nor HOME is set): runs "
                     "are not recorded";
@@ -256,6 +277,14 @@ Journal::Journal(std::string path) : m_path(std::move(path))
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     if (!createSchema())
         return;
+    // A commit is appended to the write-ahead log without waiting for the
+    // disk: a crash of Pellix loses nothing committed, a power cut at most
+    // the last runs, and the file is never left corrupt. The log is copied
+    // into the file when it has grown, not at every close, so a run never
+    // waits for the disk.
+    exec("PRAGMA synchronous = NORMAL");
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_wal_hook(m_db, &truncateLongLog, nullptr);
     if (m_readOnly)
         m_problem = "The run journal " + m_path + " is read-only: runs are not recorded";
 }
@@ -291,11 +320,16 @@ bool Journal::createSchema()
         ok = exec("BEGIN IMMEDIATE");
         if (ok) {
             // Another Pellix may have made it between our look and the lock.
-            Statement s(m_db, "PRAGMA user_version");
-            const bool fresh = s && s.step() == SQLITE_ROW && s.integer(0) == 0;
+            bool fresh = false;
+            {
+                Statement s(m_db, "PRAGMA user_version");
+                fresh = s && s.step() == SQLITE_ROW && s.integer(0) == 0;
+            }
             ok = (!fresh || exec(kSchema)) && exec("COMMIT");
             if (!ok)
                 exec("ROLLBACK");
+            else if (fresh)
+                exec(kWalMode);
         }
     } else if (ok && version > kSchemaVersion) {
         m_problem = "The run journal " + m_path + " was made by a newer Pellix: runs are not recorded";
@@ -328,8 +362,8 @@ bool Journal::record(JournalRun& run)
         return fail("cannot be written");
     bool ok = true;
     {
-        Statement s(m_db, "INSERT INTO runs(started, duration, category, label, alias, client, user, outcome, result, "
-                          "size) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+        Statement s(m_db, "INSERT INTO runs(started, duration, category, label, alias, client, user, outcome, size) "
+                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?10)");
         ok = bool(s);
         if (ok) {
             s.bind(1, run.startedMs);
@@ -340,12 +374,22 @@ bool Journal::record(JournalRun& run)
             s.bind(6, run.clientVersion);
             s.bind(7, run.user);
             s.bind(8, std::string_view(OutcomeName(run.outcome)));
-            s.bind(9, run.result);
             s.bind(10, std::int64_t(run.result.size()));
             ok = s.run();
         }
     }
     const std::int64_t id = sqlite3_last_insert_rowid(m_db);
+    if (ok) {
+        // Results live apart from the list's rows, so a page of the list
+        // reads no result.
+        Statement s(m_db, "INSERT INTO results(id, result) VALUES (?1, ?2)");
+        ok = bool(s);
+        if (ok) {
+            s.bind(1, id);
+            s.bind(2, run.result);
+            ok = s.run();
+        }
+    }
     for (std::size_t i = 0; ok && i < run.prompts.size(); ++i) {
         const PromptValue& p = run.prompts[i];
         Statement s(m_db, "INSERT INTO prompts(run, pos, prompt, value) VALUES (?1, ?2, ?3, ?4)");
@@ -470,7 +514,7 @@ std::string filterClause(const JournalFilter& f, std::string& ftsQuery)
         where += " AND alias LIKE ?2 ESCAPE '\\'";
     ftsQuery = FullTextQuery(f.text);
     if (!ftsQuery.empty())
-        where += " AND id IN (SELECT rowid FROM runs_fts WHERE runs_fts MATCH ?3)";
+        where += " AND id IN (SELECT rowid FROM results_fts WHERE results_fts MATCH ?3)";
     return where;
 }
 
@@ -534,8 +578,8 @@ std::optional<JournalRun> Journal::fetch(std::int64_t id)
         return std::nullopt;
     JournalRun r;
     {
-        Statement s(m_db, "SELECT id, started, duration, category, label, alias, client, user, outcome, result "
-                          "FROM runs WHERE id = ?1");
+        Statement s(m_db, "SELECT runs.id, started, duration, category, label, alias, client, user, outcome, result "
+                          "FROM runs JOIN results ON results.id = runs.id WHERE runs.id = ?1");
         if (!s)
             return std::nullopt;
         s.bind(1, id);

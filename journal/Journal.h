@@ -59,6 +59,9 @@ struct JournalRetention {
     int megabytes = 500;
 };
 
+// PELLIX_JOURNAL=off turns the journal off: nothing is recorded or read.
+inline constexpr const char* kJournalOff = "off";
+
 // The journal file: $PELLIX_JOURNAL, else $XDG_DATA_HOME/pellix/journal.db,
 // else ~/.local/share/pellix/journal.db.
 std::string JournalPath();

@@ -117,8 +117,10 @@ void TestJournalHeadless::recordsEveryRun()
     // Private, and never the password.
     QCOMPARE(QFile::permissions(s.journal()),
              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
-    QVERIFY(!readFile(s.journal()).contains("Sekr1tPw"));
-    QVERIFY(readFile(s.journal()).contains("SCOTT"));
+    // The file and its write-ahead log.
+    const QByteArray stored = readFile(s.journal()) + readFile(s.journal() + "-wal");
+    QVERIFY(!stored.contains("Sekr1tPw"));
+    QVERIFY(stored.contains("SCOTT"));
 }
 
 void TestJournalHeadless::commands_data()

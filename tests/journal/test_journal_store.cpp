@@ -70,6 +70,7 @@ private slots:
     void unusable_data();
     void unusable();
     void lockedNeverBlocks();
+    void turnedOff();
     void recall();
     void passwordNeverStored();
     void path_data();
@@ -90,8 +91,8 @@ void TestJournalStore::createdPrivate()
     QCOMPARE(modeOf(tmp.filePath("a")), mode_t(0700));
     JournalRun r = makeRun("T", "DEMO", "x");
     QVERIFY(j.record(r));
-    QCOMPARE(modeOf(path), mode_t(0600));
-    QVERIFY(!QFile::exists(path + "-journal")); // the transaction is over
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QCOMPARE(modeOf(path + suffix), mode_t(0600));
 }
 
 void TestJournalStore::recordAndFetch()
@@ -324,6 +325,18 @@ void TestJournalStore::lockedNeverBlocks()
     QVERIFY(j.record(r));
 }
 
+void TestJournalStore::turnedOff()
+{
+    QTemporaryDir tmp;
+    testsupport::ScopedCwd cwd(tmp.path());
+    Journal j(kJournalOff);
+    QVERIFY(!j.isOpen());
+    JournalRun r = makeRun("T", "DEMO", "x");
+    QVERIFY(!j.record(r));
+    QCOMPARE(j.takeProblem(), std::string()); // nothing to say
+    QVERIFY(QDir(tmp.path()).isEmpty());
+}
+
 void TestJournalStore::recall()
 {
     QTemporaryDir tmp;
@@ -380,7 +393,8 @@ void TestJournalStore::passwordNeverStored()
         QVERIFY(run && run->id > 0);
         QCOMPARE(j.fetch(run->id)->result, std::string("connect SYSTEM/********@DEMO\r\nX\r\n"));
     }
-    QByteArray bytes = testsupport::readFile(path);
+    // The file and its write-ahead log.
+    const QByteArray bytes = testsupport::readFile(path) + testsupport::readFile(path + "-wal");
     QVERIFY(!bytes.isEmpty());
     QVERIFY(!bytes.contains("Pa55word"));
     QVERIFY(bytes.contains("SYSTEM"));
