@@ -55,6 +55,7 @@ private slots:
     void historyFilter();
     void compare();
     void unusableJournalSaidOnce();
+    void promptsRecallEarlierValues();
 };
 
 void TestJournalWindow::newKeys_data()
@@ -215,6 +216,51 @@ void TestJournalWindow::unusableJournalSaidOnce()
     QVERIFY(!m.pane()->IsTextEmpty()); // the run went on
     QCOMPARE(m.frame->messageText(), QStringLiteral(" "));
     QVERIFY(m.reporter.messages.empty());
+}
+
+// The tree hands the prompts the earlier values of the task and alias.
+void TestJournalWindow::promptsRecallEarlierValues()
+{
+    JournalFile jf;
+    struct Dialogs final : ui::TaskDialogs, PromptDialogs {
+        PromptRecall recall;
+        QStringList answers;
+        QList<QStringList> offered;
+        PromptDialogs& prompts() override { return *this; }
+        void setPromptRecall(PromptRecall r) override { recall = std::move(r); }
+        bool chooseDatabase(QWidget*, ConnectionSettings&, const ClientEnvironment&) override { return false; }
+        void showDescription(QWidget*, const TaskRecord&, Reporter&) override {}
+        void showSql(QWidget*, const TaskRecord&, int, Reporter&) override {}
+        std::optional<std::string> askOneParameter(std::string_view, std::string_view) override
+        {
+            QStringList values;
+            if (recall)
+                for (const std::string& v : recall("arg1"))
+                    values << QString::fromStdString(v);
+            offered << values;
+            return answers.takeFirst().toStdString();
+        }
+        std::optional<std::pair<std::string, std::string>> askTwoParameters(std::string_view, std::string_view,
+                                                                            std::string_view) override
+        {
+            return std::nullopt;
+        }
+        std::optional<std::string> askQuery(std::string_view) override { return std::nullopt; }
+    } dialogs;
+    dialogs.answers = QStringList{"SGA", "DB", "SGA"};
+    MainFrame m;
+    m.tree()->setTaskDialogs(&dialogs);
+    m.tree()->expandAll();
+    QCOMPARE(m.item(0, 2)->text(0), QStringLiteral("Search a parameter"));
+    m.tree()->setCurrentItem(m.item(0, 2));
+    QTest::keyClick(m.tree(), Qt::Key_F5);
+    QTest::keyClick(m.tree(), Qt::Key_F5);
+    QCOMPARE(dialogs.offered, (QList<QStringList>{{}, {"SGA"}, {"DB", "SGA"}}));
+    Journal j(jf.path.toStdString());
+    const std::optional<JournalRun> last = j.fetch(j.list({}, 1).front().id);
+    QCOMPARE(last->prompts.size(), std::size_t(1));
+    QCOMPARE(last->prompts[0].prompt, std::string("arg1"));
+    QCOMPARE(last->prompts[0].value, std::string("SGA"));
 }
 
 QTEST_MAIN(TestJournalWindow)
