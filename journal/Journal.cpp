@@ -518,6 +518,24 @@ std::string filterClause(const JournalFilter& f, std::string& ftsQuery)
     return where;
 }
 
+// The columns of a run in the list, in the order readRun takes them.
+const char* const kRunColumns = "runs.id, started, duration, category, label, alias, client, user, outcome";
+
+JournalRun readRun(Statement& s)
+{
+    JournalRun r;
+    r.id = s.integer(0);
+    r.startedMs = s.integer(1);
+    r.durationMs = s.integer(2);
+    r.category = s.text(3);
+    r.label = s.text(4);
+    r.alias = s.text(5);
+    r.clientVersion = s.text(6);
+    r.user = s.text(7);
+    r.outcome = outcomeFromName(s.text(8));
+    return r;
+}
+
 void bindFilter(Statement& s, const JournalFilter& f, const std::string& ftsQuery)
 {
     if (!f.task.empty())
@@ -536,27 +554,16 @@ std::vector<JournalRun> Journal::list(const JournalFilter& filter, int limit, in
     if (!m_db)
         return runs;
     std::string fts;
-    const std::string sql = "SELECT id, started, duration, category, label, alias, client, user, outcome FROM runs" +
-                            filterClause(filter, fts) + " ORDER BY started DESC, id DESC LIMIT ?4 OFFSET ?5";
+    const std::string sql = std::string("SELECT ") + kRunColumns + " FROM runs" + filterClause(filter, fts) +
+                            " ORDER BY started DESC, id DESC LIMIT ?4 OFFSET ?5";
     Statement s(m_db, sql);
     if (!s)
         return runs;
     bindFilter(s, filter, fts);
     s.bind(4, std::int64_t(limit));
     s.bind(5, std::int64_t(offset));
-    while (s.step() == SQLITE_ROW) {
-        JournalRun r;
-        r.id = s.integer(0);
-        r.startedMs = s.integer(1);
-        r.durationMs = s.integer(2);
-        r.category = s.text(3);
-        r.label = s.text(4);
-        r.alias = s.text(5);
-        r.clientVersion = s.text(6);
-        r.user = s.text(7);
-        r.outcome = outcomeFromName(s.text(8));
-        runs.push_back(std::move(r));
-    }
+    while (s.step() == SQLITE_ROW)
+        runs.push_back(readRun(s));
     return runs;
 }
 
@@ -578,22 +585,14 @@ std::optional<JournalRun> Journal::fetch(std::int64_t id)
         return std::nullopt;
     JournalRun r;
     {
-        Statement s(m_db, "SELECT runs.id, started, duration, category, label, alias, client, user, outcome, result "
-                          "FROM runs JOIN results ON results.id = runs.id WHERE runs.id = ?1");
+        Statement s(m_db, std::string("SELECT ") + kRunColumns +
+                              ", result FROM runs JOIN results ON results.id = runs.id WHERE runs.id = ?1");
         if (!s)
             return std::nullopt;
         s.bind(1, id);
         if (s.step() != SQLITE_ROW)
             return std::nullopt;
-        r.id = s.integer(0);
-        r.startedMs = s.integer(1);
-        r.durationMs = s.integer(2);
-        r.category = s.text(3);
-        r.label = s.text(4);
-        r.alias = s.text(5);
-        r.clientVersion = s.text(6);
-        r.user = s.text(7);
-        r.outcome = outcomeFromName(s.text(8));
+        r = readRun(s);
         r.result = s.text(9);
     }
     Statement p(m_db, "SELECT prompt, value FROM prompts WHERE run = ?1 ORDER BY pos");
