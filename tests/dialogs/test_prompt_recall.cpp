@@ -18,20 +18,7 @@
 using namespace pellix;
 using namespace pellix::ui;
 using dialogtest::ModalDriver;
-
-namespace
-{
-
-template <class Dlg> void open(Dlg& dlg, RecordingReporter& rep)
-{
-    dlg.setReporter(&rep);
-    dlg.OnInitDialog();
-    dlg.show();
-    dlg.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&dlg));
-}
-
-} // namespace
+using dialogtest::open;
 
 class TestPromptRecall : public QObject
 {
