@@ -100,7 +100,7 @@ void TestJournalStore::recordAndFetch()
     QTemporaryDir tmp;
     const std::string path = tmp.filePath("j.db").toStdString();
     // Bytes as the run read them: CR LF, a Windows-1252 byte, a NUL.
-    const std::string bytes("Caf\xe9\r\nline 2\r\n\0end", 20);
+    const std::string bytes("Caf\xe9\r\nline 2\r\n\0end", 18);
     std::int64_t id = 0;
     {
         Journal j(path);
