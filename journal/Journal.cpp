@@ -469,6 +469,18 @@ int Journal::prune(const JournalRetention& retention, std::int64_t nowMs)
 {
     if (!m_db || m_readOnly)
         return 0;
+    const std::int64_t oldest = nowMs - std::int64_t(retention.days) * 86400000;
+    const std::int64_t maxBytes = std::int64_t(retention.megabytes) * 1024 * 1024;
+    {
+        // Most starts find nothing to remove: a look, without taking the write lock.
+        Statement s(m_db, "SELECT count(*), MIN(started), IFNULL(SUM(size), 0) FROM runs");
+        if (s && s.step() == SQLITE_ROW) {
+            const bool tooOld = retention.days > 0 && s.integer(0) > 0 && s.integer(1) < oldest;
+            const bool tooBig = retention.megabytes > 0 && s.integer(2) > maxBytes;
+            if (!tooOld && !tooBig)
+                return 0;
+        }
+    }
     if (!exec("BEGIN IMMEDIATE"))
         return 0;
     bool ok = true;
@@ -476,7 +488,7 @@ int Journal::prune(const JournalRetention& retention, std::int64_t nowMs)
         Statement s(m_db, "DELETE FROM runs WHERE started < ?1");
         ok = bool(s);
         if (ok) {
-            s.bind(1, nowMs - std::int64_t(retention.days) * 86400000);
+            s.bind(1, oldest);
             ok = s.run();
         }
     }
@@ -487,7 +499,7 @@ int Journal::prune(const JournalRetention& retention, std::int64_t nowMs)
                           "started DESC, id DESC) AS total FROM runs) WHERE total > ?1)");
         ok = bool(s);
         if (ok) {
-            s.bind(1, std::int64_t(retention.megabytes) * 1024 * 1024);
+            s.bind(1, maxBytes);
             ok = s.run();
             removed += sqlite3_changes(m_db);
         }
