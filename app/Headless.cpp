@@ -202,8 +202,8 @@ std::string parseOptions(int argc, char** argv, Options& o)
         if (!err.empty())
             return err;
     }
-    const int modes =
-        int(o.list) + int(o.run) + int(o.help) + int(o.version) + int(o.history) + int(bool(o.showRun)) + int(bool(o.diff1));
+    const int modes = int(o.list) + int(o.run) + int(o.help) + int(o.version) + int(o.history) +
+                      int(bool(o.showRun)) + int(bool(o.diff1));
     if (modes > 1)
         return "--list, --run, --history, --show-run, --diff, --help and --version exclude each other";
     if (o.limit && !o.history)
