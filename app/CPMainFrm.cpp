@@ -1,6 +1,9 @@
 #include "app/CPMainFrm.h"
 
 #include "app/CPApp.h"
+#include "base/TextDecode.h"
+#include "journal/Journal.h"
+#include "ui/CHistoryDlg.h"
 #include "ui/CPDoc.h"
 #include "ui/logic/CommandIds.h"
 #include "ui/logic/CommandTable.h"
@@ -13,11 +16,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSaveFile>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -44,6 +49,12 @@ CPMainFrm::CPMainFrm(const Session& session, Reporter* startupReporter)
 {
     ui::InitResources();
     m_urlOpener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    m_saveFileChooser = [](QWidget* owner) {
+        return QFileDialog::getSaveFileName(owner, QStringLiteral("Save result as"), QStringLiteral("result.txt"),
+                                            QStringLiteral("Text files (*.txt);;All files (*)"));
+    };
+    m_journal = std::make_unique<Journal>();
+    m_journal->prune(m_journal->retention(), NowUnixMs());
 
     // Detection and catalogue come first; their messages have no owner
     // because no window is shown yet.
@@ -58,6 +69,9 @@ CPMainFrm::CPMainFrm(const Session& session, Reporter* startupReporter)
     createMenus();
     createToolBar();
     createStatusBar();
+    m_pTreeView->setJournal(m_journal.get());
+    if (const std::string problem = m_journal->takeProblem(); !problem.empty())
+        statusBar()->showMessage(QString::fromStdString(DecodeForDisplay(problem)));
 
     // Keys of the accelerator table act whatever pane has the focus, and
     // Tab never reaches a pane.
@@ -115,6 +129,7 @@ void CPMainFrm::createMenus()
     QMenuBar* bar = menuBar();
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->addAction(action(ID_CHOOSE_DATABASE));
+    file->addAction(action(ID_FILE_SAVE_AS));
     file->addSeparator();
     file->addAction(action(ID_APP_EXIT));
 
@@ -130,6 +145,8 @@ void CPMainFrm::createMenus()
     view->addSeparator();
     view->addAction(action(ID_TASK_SQL));
     view->addAction(action(ID_TASK_DESCRIPTION));
+    view->addSeparator();
+    view->addAction(action(ID_VIEW_HISTORY));
     view->addSeparator();
     view->addAction(action(ID_VIEW_TOOLBAR));
     view->addAction(action(ID_VIEW_STATUS_BAR));
@@ -282,6 +299,8 @@ bool CPMainFrm::ExecuteCommand(int id)
     case ID_RESULT_COPY: OnCopy(); break;
     case ID_HELP_CONTENT: OnHelpContent(); break;
     case ID_SWITCH_PANE: OnSwitchPane(); break;
+    case ID_FILE_SAVE_AS: OnSaveResultAs(); break;
+    case ID_VIEW_HISTORY: OnHistory(); break;
     default: return false;
     }
     UpdateCommands();
@@ -327,6 +346,53 @@ void CPMainFrm::OnSwitchPane()
         m_pResultView->setFocus(Qt::TabFocusReason);
     else
         m_pTreeView->setFocus(Qt::TabFocusReason);
+}
+
+void CPMainFrm::OnSaveResultAs()
+{
+    const QString name = m_saveFileChooser(this);
+    if (name.isEmpty())
+        return;
+    const std::string& result = m_pResultView->resultBytes();
+    const QByteArray bytes = QByteArray::fromRawData(result.data(), qsizetype(result.size()));
+    // Written aside and renamed: a failed save leaves an existing file whole.
+    QSaveFile file(name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        const std::string text = "The result cannot be saved in " + name.toStdString() + ": " +
+                                 file.errorString().toStdString();
+        m_reporter->showMessage(static_cast<QWidget*>(this), kCaptionError, text);
+        return;
+    }
+    statusBar()->showMessage(QStringLiteral("The result is saved in %1").arg(name));
+}
+
+void CPMainFrm::OnHistory()
+{
+    if (!m_history) {
+        m_history = new ui::CHistoryDlg(*m_journal, this);
+        connect(m_history, &ui::CHistoryDlg::openRun, this, &CPMainFrm::OpenPastRun);
+        connect(m_pTreeView, &ui::CPTreeVw::runRecorded, m_history, &ui::CHistoryDlg::refresh);
+    } else {
+        m_history->refresh();
+    }
+    m_history->show();
+    m_history->raise();
+    m_history->activateWindow();
+}
+
+void CPMainFrm::OpenPastRun(qint64 id)
+{
+    if (m_pTreeView->isRunning())
+        return;
+    const std::optional<JournalRun> run = m_journal->fetch(id);
+    if (!run)
+        return;
+    m_pResultView->setResultBytes(run->result);
+    statusBar()->showMessage(QStringLiteral("Past result of %1: %2 on %3")
+                                 .arg(QString::fromStdString(FormatLocalTime(run->startedMs)),
+                                      QString::fromStdString(DecodeForDisplay(run->label)),
+                                      QString::fromStdString(DecodeForDisplay(run->alias))));
+    UpdateCommands();
 }
 
 bool CPMainFrm::eventFilter(QObject* watched, QEvent* event)

@@ -12,6 +12,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QKeyEvent;
@@ -23,7 +24,9 @@ class QUrl;
 namespace pellix {
 
 class CPDoc;
+class Journal;
 namespace ui {
+class CHistoryDlg;
 class CPEditVw;
 class CPTreeVw;
 class LockIndicators;
@@ -66,6 +69,12 @@ public:
     // what opens the user guide.
     void setReporter(Reporter* reporter);
     void setUrlOpener(std::function<bool(const QUrl&)> opener) { m_urlOpener = std::move(opener); }
+    // What asks for the file Save result as writes ("" for a cancel).
+    void setSaveFileChooser(std::function<QString(QWidget*)> chooser) { m_saveFileChooser = std::move(chooser); }
+
+    // The run journal of this window (never null; it may be unusable).
+    Journal& journal() { return *m_journal; }
+    ui::CHistoryDlg* historyWindow() const { return m_history; }
 
     void OnChooseDatabase();
     void OnRefresh();
@@ -77,6 +86,10 @@ public:
     void OnCopy();
     void OnHelpContent();
     void OnSwitchPane();
+    void OnSaveResultAs();
+    void OnHistory();
+    // Shows a run of the journal in the result pane, marked as a past result.
+    void OpenPastRun(qint64 id);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -103,6 +116,9 @@ private:
     QMenu* m_resultMenu = nullptr;
     Reporter* m_reporter;
     std::function<bool(const QUrl&)> m_urlOpener;
+    std::function<QString(QWidget*)> m_saveFileChooser;
+    std::unique_ptr<Journal> m_journal;
+    ui::CHistoryDlg* m_history = nullptr;
 };
 
 } // namespace pellix

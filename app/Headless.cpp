@@ -5,6 +5,9 @@
 #include "catalogue/ClientEnvironment.h"
 #include "catalogue/Session.h"
 #include "catalogue/TaskCatalogue.h"
+#include "journal/Journal.h"
+#include "journal/JournalCommands.h"
+#include "journal/RunRecorder.h"
 #include "results/ResultTables.h"
 #include "results/TableExport.h"
 #include "run/RunSignals.h"
@@ -40,7 +43,8 @@ enum ExitCode {
     kExitCancelled = 130, // Ctrl+C during the run
 };
 
-constexpr const char* kUsage = "usage: pellix [--list | --run INDEX [options] | --help | --version]\n"
+constexpr const char* kUsage = "usage: pellix [--list | --run INDEX [options] | --history [--limit N] |\n"
+                               "              --show-run ID | --diff ID1 ID2 | --help | --version]\n"
                                "\n"
                                "Without an option, pellix opens its window.\n"
                                "\n"
@@ -56,6 +60,12 @@ constexpr const char* kUsage = "usage: pellix [--list | --run INDEX [options] | 
                                "      --client-version V     8.x (default) or 7.x\n"
                                "      --format FORMAT        text (default, the result as shown), csv (its\n"
                                "                             tables as CSV) or json (its tables as JSON)\n"
+                               "  --history                  list the runs of the journal, newest first: id, start\n"
+                               "                             time, alias, user, task, outcome, duration (ms)\n"
+                               "      --limit N              at most N runs\n"
+                               "  --show-run ID              print the stored result of run ID\n"
+                               "  --diff ID1 ID2             unified diff of two stored results (exit 0 equal,\n"
+                               "                             1 different, 2 bad id)\n"
                                "  --help                     print this help\n"
                                "  --version                  print the version\n"
                                "\n"
@@ -63,6 +73,8 @@ constexpr const char* kUsage = "usage: pellix [--list | --run INDEX [options] | 
                                "password (PELLIX_INITIAL_PASSWORD, default \"tulipan\"); never from the\n"
                                "command line. Ctrl+C (or SIGTERM, SIGHUP, SIGQUIT) cancels a running task.\n"
                                "At most PELLIX_MAX_OUTPUT bytes of a result are kept (default 256M).\n"
+                               "Runs are recorded in the journal ($PELLIX_JOURNAL, else\n"
+                               "$XDG_DATA_HOME/pellix/journal.db).\n"
                                "\n"
                                "Exit codes: 0 result printed, 1 the database cannot be reached, 2 bad\n"
                                "usage or argument, 3 start-up failed, 4 the run failed, 130 cancelled.\n";
@@ -79,11 +91,13 @@ struct Options {
     bool version = false;
     std::string index;
     std::optional<std::string> arg1, arg2, query, alias, user, clientVersion, format;
+    bool history = false;
+    std::optional<std::string> limit, showRun, diff1, diff2;
 };
 
 bool isHeadlessOption(std::string_view a)
 {
-    for (std::string_view o : {"--list", "--run", "--help", "--version"})
+    for (std::string_view o : {"--list", "--run", "--help", "--version", "--history", "--show-run", "--diff"})
         if (a == o || (a.starts_with(o) && a.size() > o.size() && a[o.size()] == '='))
             return true;
     return false;
@@ -142,7 +156,19 @@ std::string parseOptions(int argc, char** argv, Options& o)
             err = value(o.user);
         else if (a == "--client-version")
             err = value(o.clientVersion);
-        else if (a == "--format")
+        else if (a == "--history")
+            err = flag(o.history);
+        else if (a == "--limit")
+            err = value(o.limit);
+        else if (a == "--show-run")
+            err = value(o.showRun);
+        else if (a == "--diff") {
+            err = value(o.diff1);
+            if (err.empty() && (i + 1 >= argc || inlineValue))
+                err = "option --diff needs two run ids";
+            else if (err.empty())
+                o.diff2 = std::string(argv[++i]);
+        } else if (a == "--format")
             err = value(o.format);
         else if (a == "--password" || a.starts_with("--password"))
             err = "the password is never taken from the command line: set PELLIX_PASSWORD";
@@ -151,9 +177,12 @@ std::string parseOptions(int argc, char** argv, Options& o)
         if (!err.empty())
             return err;
     }
-    const int modes = int(o.list) + int(o.run) + int(o.help) + int(o.version);
+    const int modes = int(o.list) + int(o.run) + int(o.help) + int(o.version) + int(o.history) +
+                      int(bool(o.showRun)) + int(bool(o.diff1));
     if (modes > 1)
-        return "--list, --run, --help and --version exclude each other";
+        return "--list, --run, --history, --show-run, --diff, --help and --version exclude each other";
+    if (o.limit && !o.history)
+        return "--limit needs --history";
     if (!o.run && (o.arg1 || o.arg2 || o.query || o.alias || o.user || o.clientVersion))
         return "the options of a task need --run";
     if (o.format && *o.format != "text" && *o.format != "csv" && *o.format != "json")
@@ -234,7 +263,7 @@ private:
 class HeadlessHost final : public RunHost
 {
 public:
-    HeadlessHost(int index, OptionDialogs& dialogs) : m_index(index), m_dialogs(dialogs) {}
+    HeadlessHost(int index, PromptDialogs& dialogs) : m_index(index), m_dialogs(dialogs) {}
     std::optional<int> selectedItemData() override { return m_index; }
     PromptDialogs& promptDialogs() override { return m_dialogs; }
     void setStatusText(const std::string&) override {}
@@ -252,7 +281,7 @@ public:
 
 private:
     int m_index;
-    OptionDialogs& m_dialogs;
+    PromptDialogs& m_dialogs;
     CountingReporter m_reporter;
 };
 
@@ -354,14 +383,25 @@ int runTask(const Options& o)
     if (const char* pw = std::getenv("PELLIX_PASSWORD"))
         conn.password = pw;
 
+    // The journal never stops a run: what keeps it from recording is said once.
+    Journal journal;
+    journal.prune(journal.retention(), NowUnixMs());
+    auto sayJournalProblem = [&journal] {
+        if (const std::string p = journal.takeProblem(); !p.empty())
+            std::fprintf(stderr, "pellix: %s\n", p.c_str());
+    };
+    sayJournalProblem();
     OptionDialogs dialogs(o);
-    HeadlessHost host(int(index), dialogs);
+    RunRecorder recorder(dialogs);
+    HeadlessHost host(int(index), recorder.prompts());
     TaskArguments args;
     RunReport report;
     {
         TerminationGuard guard;
         report = RunSelectedTask(host, cat, conn, session.environment, args);
     }
+    recorder.finish(&journal, cat, conn, report);
+    sayJournalProblem();
 
     switch (report.stage) {
     case RunReport::Stage::PromptCancelled:
@@ -385,6 +425,26 @@ int runTask(const Options& o)
         return kExitUnreachable;
     }
     return kExitOk;
+}
+
+int journalCommand(const Options& o)
+{
+    long limit = -1;
+    if (o.limit) {
+        char* end = nullptr;
+        errno = 0;
+        limit = std::strtol(o.limit->c_str(), &end, 10);
+        if (o.limit->empty() || *end != '\0' || errno != 0 || limit < 0) {
+            usageError("'" + *o.limit + "' is not a number of runs");
+            return kExitUsage;
+        }
+    }
+    Journal journal;
+    if (o.showRun)
+        return ShowRun(journal, *o.showRun, stdout, stderr);
+    if (o.diff1)
+        return DiffRuns(journal, *o.diff1, *o.diff2, stdout, stderr);
+    return PrintHistory(journal, limit, stdout, stderr);
 }
 
 } // namespace
@@ -414,6 +474,8 @@ std::optional<int> RunHeadlessIfRequested(int argc, char** argv)
     }
     if (o.list)
         return listTasks();
+    if (o.history || o.showRun || o.diff1)
+        return journalCommand(o);
     return runTask(o);
 }
 

@@ -200,6 +200,7 @@ RunReport RunSelectedTask(RunHost& host, const TaskCatalogue& cat, const Connect
     if (!item || *item < 0 || *item >= cat.taskCount)
         return clearPane(RunReport::Stage::NothingToRun);
     const int taskIndex = *item;
+    report.taskIndex = taskIndex;
 
     if (!GatherTaskArguments(cat, taskIndex, args, host.promptDialogs()))
         return clearPane(RunReport::Stage::PromptCancelled);

@@ -84,6 +84,7 @@ struct RunReport {
         Cancelled,        // the user cancelled the wait; the result is kCancelledRunText
     };
     Stage stage = Stage::NothingToRun;
+    int taskIndex = -1;     // the task that ran (or was asked for), -1 for none
     int startError = 0;     // errno of a failed start of the interpreter, else 0
     bool filesLeft = false; // __PELX.bat or __PELX.sql could not be deleted (reported)
     std::string resultText; // what went to the result pane

@@ -5,6 +5,7 @@
 #include "catalogue/TaskCatalogue.h"
 #include "base/TextDecode.h"
 #include "run/RunSignals.h"
+#include "journal/RunRecorder.h"
 #include "ui/CPEditVw.h"
 #include "ui/MessageBoxReporter.h"
 #include "ui/Resources.h"
@@ -51,6 +52,7 @@ class QtTaskDialogs final : public TaskDialogs {
 public:
     explicit QtTaskDialogs(QWidget* owner) : m_prompts(owner) {}
     PromptDialogs& prompts() override { return m_prompts; }
+    void setPromptRecall(PromptRecall recall) override { m_prompts.setRecall(std::move(recall)); }
     bool chooseDatabase(QWidget* owner, ConnectionSettings& conn, const ClientEnvironment& env) override
     {
         return ChooseDatabaseDialog(owner, conn, env);
@@ -254,9 +256,40 @@ void CPTreeVw::RunSelectedTask()
     // A terminating signal mid-run (the session ends, a kill) cancels the run
     // as Esc does, so the password files go before the window does.
     TerminationGuard terminationGuard;
+    prepareRecall();
+    RunRecorder recorder(m_dialogs->prompts());
+    m_recorder = &recorder;
     m_lastRun = pellix::RunSelectedTask(*this, m_session.catalogue, m_session.connection, m_session.environment,
                                         m_args, m_runOptions);
+    m_recorder = nullptr;
+    recordRun(recorder);
     terminationGuard.endIfCaught();
+}
+
+void CPTreeVw::prepareRecall()
+{
+    const TaskRecord* task = selectedTask();
+    if (!m_journal || !task) {
+        m_dialogs->setPromptRecall({});
+        return;
+    }
+    m_dialogs->setPromptRecall([journal = m_journal, category = std::string(task->category),
+                                label = std::string(task->label),
+                                alias = m_session.connection.databaseAlias](const std::string& prompt) {
+        return journal->recall(category, label, alias, prompt);
+    });
+}
+
+void CPTreeVw::recordRun(RunRecorder& recorder)
+{
+    const std::optional<JournalRun> run =
+        recorder.finish(m_journal, m_session.catalogue, m_session.connection, m_lastRun);
+    if (run && run->id > 0)
+        emit runRecorded(run->id);
+    // A journal that cannot be used is said once, where run messages go.
+    if (m_journal && m_messageBar)
+        if (const std::string problem = m_journal->takeProblem(); !problem.empty())
+            m_messageBar->showMessage(displayText(problem));
 }
 
 bool CPTreeVw::IsTaskSelected() const
@@ -358,7 +391,7 @@ std::optional<int> CPTreeVw::selectedItemData()
     return items.first()->data(0, Qt::UserRole).toInt();
 }
 
-PromptDialogs& CPTreeVw::promptDialogs() { return m_dialogs->prompts(); }
+PromptDialogs& CPTreeVw::promptDialogs() { return m_recorder ? m_recorder->prompts() : m_dialogs->prompts(); }
 
 void CPTreeVw::setStatusText(const std::string& text)
 {

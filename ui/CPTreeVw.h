@@ -4,6 +4,7 @@
 #pragma once
 
 #include "catalogue/Session.h"
+#include "journal/RunRecorder.h"
 #include "run/TaskArguments.h"
 #include "run/TaskRun.h"
 
@@ -22,7 +23,9 @@ struct TaskRecord;
 
 namespace pellix {
 class CPDoc;
-}
+class Journal;
+class RunRecorder;
+} // namespace pellix
 
 namespace pellix::ui {
 
@@ -37,6 +40,8 @@ public:
     virtual bool chooseDatabase(QWidget* owner, ConnectionSettings& conn, const ClientEnvironment& env) = 0;
     virtual void showDescription(QWidget* owner, const TaskRecord& task, Reporter& reporter) = 0;
     virtual void showSql(QWidget* owner, const TaskRecord& task, int clientVersionIndex, Reporter& reporter) = 0;
+    // Where the prompts of the next run find their earlier values.
+    virtual void setPromptRecall(PromptRecall) {}
 };
 
 // "The current database is ALIAS (user SYSTEM)"; the user part is fixed.
@@ -69,12 +74,15 @@ public:
     void setTaskDialogs(TaskDialogs* dialogs);
     void setReporter(Reporter* reporter);
     void setRunOptions(const RunOptions& options) { m_runOptions = options; }
+    // Where finished runs are recorded (none: not recorded).
+    void setJournal(Journal* journal) { m_journal = journal; }
     const RunReport& lastRun() const { return m_lastRun; }
 
     TaskArguments m_args;
 
 signals:
     void runStateChanged(bool running);
+    void runRecorded(qint64 id);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -96,6 +104,8 @@ private:
     bool waitTick() override;
 
     const TaskRecord* selectedTask() const;
+    void prepareRecall();
+    void recordRun(RunRecorder& recorder);
 
     Session m_session;
     CPDoc* m_doc = nullptr;
@@ -108,6 +118,8 @@ private:
     std::unique_ptr<GuardedReporter> m_guardedReporter;
     std::unique_ptr<RunInputBlocker> m_blocker;
     RunOptions m_runOptions;
+    Journal* m_journal = nullptr;
+    RunRecorder* m_recorder = nullptr;
     RunReport m_lastRun;
     bool m_running = false;
     bool m_waitCursor = false;

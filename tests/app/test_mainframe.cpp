@@ -114,12 +114,13 @@ private slots:
             titles << a->text();
         QCOMPARE(titles, (QStringList{"&File", "&Edit", "&View", "&Help"}));
         const QList<QAction*> tops = m.frame->menuBar()->actions();
-        QCOMPARE(menuTexts(tops[0]->menu()), (QStringList{"&Choose a database ...\tF6", "-", "&Exit\tAlt+F4"}));
+        QCOMPARE(menuTexts(tops[0]->menu()), (QStringList{"&Choose a database ...\tF6", "Save result &as ...\tCtrl+S", "-",
+                                                          "&Exit\tAlt+F4"}));
         QCOMPARE(menuTexts(tops[1]->menu()), (QStringList{"&Find ...\tCtrl+F", "Find &Next\tF3", "-",
                                                           "Select all\tCtrl+A", "&Copy\tCtrl+C"}));
         QCOMPARE(menuTexts(tops[2]->menu()),
                  (QStringList{"&Refresh\tF5", "-", "SQL for the task\tF4", "Description for the task\tF1", "-",
-                              "&Toolbar", "&Status Bar"}));
+                              "&History ...\tCtrl+H", "-", "&Toolbar", "&Status Bar"}));
         QCOMPARE(menuTexts(tops[3]->menu()), (QStringList{"&Content", "-", "&About Pellix ..."}));
         QCOMPARE(m.frame->treeActionsMenu()->title(), QStringLiteral("&Actions"));
         QCOMPARE(m.frame->resultActionsMenu()->title(), QStringLiteral("&Actions"));

@@ -78,6 +78,9 @@ struct Installation {
         env.insert("PELLIX_PASSWORD", QString::fromLatin1(password));
         env.insert("PATH", root + "/home/bin:" + env.value("PATH"));
         env.remove("TNS_ADMIN");
+        // The faults here are those of the run files, which the journal's own
+        // (said on stderr) would hide; the journal's faults have their tests.
+        env.insert("PELLIX_JOURNAL", "off");
         return env;
     }
 };

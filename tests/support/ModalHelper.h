@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -59,5 +60,17 @@ private:
     QTimer m_timer;
     int m_seen = 0;
 };
+
+// Shows a prompt the way DoModal does, but without entering its loop; its
+// messages go to `rep`.
+template <class Dlg, class Rep>
+void open(Dlg& dlg, Rep& rep)
+{
+    dlg.setReporter(&rep);
+    dlg.OnInitDialog();
+    dlg.show();
+    dlg.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+}
 
 } // namespace dialogtest

@@ -9,6 +9,7 @@
 #include "base/Reporter.h"
 #include "run/TaskArguments.h"
 #include "ui/MessageBoxReporter.h"
+#include "ui/dialogs/ValueRecall.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -35,6 +36,14 @@ void CPromptDlgBase::error(const char* text)
     reporter.showMessage(static_cast<QWidget*>(this), kCaptionError, text);
 }
 
+void CPromptDlgBase::offerRecall(QWidget* edit, const QStringList& values, Qt::KeyboardModifiers walk)
+{
+    // OnInitDialog may run again: one helper per edit.
+    delete edit->findChild<ValueRecall*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!values.isEmpty())
+        new ValueRecall(edit, values, walk);
+}
+
 // --- one parameter ---------------------------------------------------------
 
 COneParamDlg::COneParamDlg(QWidget* parent)
@@ -55,6 +64,7 @@ void COneParamDlg::OnInitDialog()
 {
     m_ui->valueLabel->setText(m_label);
     m_ui->valueEdit->setText(m_value);
+    offerRecall(m_ui->valueEdit, m_recall);
     setWindowTitle(m_title);
     m_ui->valueEdit->setFocus();
 }
@@ -97,6 +107,8 @@ void CTwoParamDlg::OnInitDialog()
     m_ui->value2Edit->setText(m_value2);
     m_ui->value1Label->setText(m_label1);
     m_ui->value2Label->setText(m_label2);
+    offerRecall(m_ui->value1Edit, m_recall1);
+    offerRecall(m_ui->value2Edit, m_recall2);
     setWindowTitle(m_title);
     m_ui->value1Edit->setFocus();
 }
@@ -138,6 +150,7 @@ void CQueryDlg::OnInitDialog()
     QString text = m_query;
     text.truncate(qsizetype(NormalizeLineEnds(text.data(), std::size_t(text.size()), LoneCr::Keep)));
     m_ui->queryEdit->setPlainText(text);
+    offerRecall(m_ui->queryEdit, m_recall, Qt::ControlModifier);
     setWindowTitle(m_title);
     m_ui->queryEdit->setFocus();
 }

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <QValidator>
 
 #include <memory>
@@ -24,6 +25,8 @@ class CQueryDlg;
 namespace pellix {
 class Reporter;
 namespace ui {
+
+class ValueRecall;
 
 // Turns what is typed or pasted into capitals, as the parameter edits of
 // the prompts do, with the same letters as the headless prompts.
@@ -56,6 +59,8 @@ protected:
     using QDialog::QDialog;
     // Shows `text` with the caption "Error", owned by this dialog.
     void error(const char* text);
+    // Offers `values` in `edit` (none: the edit stays as it was).
+    void offerRecall(QWidget* edit, const QStringList& values, Qt::KeyboardModifiers walk = Qt::NoModifier);
     void closeAccepted() { QDialog::accept(); }
 
 private:
@@ -70,6 +75,7 @@ public:
 
     QString m_label;
     QString m_value;
+    QStringList m_recall; // earlier values, newest first
 
     void OnInitDialog() override;
     void OnOK() override;
@@ -93,6 +99,7 @@ public:
     QString m_value2;
     QString m_label1;
     QString m_label2;
+    QStringList m_recall1, m_recall2;
 
     void OnInitDialog() override;
     void OnOK() override;
@@ -117,6 +124,7 @@ public:
     ~CQueryDlg() override;
 
     QString m_query;
+    QStringList m_recall; // earlier queries, newest first (Ctrl+Down)
 
     void OnInitDialog() override;
     void OnOK() override;

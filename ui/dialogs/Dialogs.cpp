@@ -16,9 +16,19 @@ QString display(std::string_view bytes) { return QString::fromStdString(DecodeFo
 
 } // namespace
 
+QStringList QtPromptDialogs::recalled(const char* prompt) const
+{
+    QStringList values;
+    if (m_recall)
+        for (const std::string& v : m_recall(prompt))
+            values << display(v);
+    return values;
+}
+
 std::optional<std::string> QtPromptDialogs::askOneParameter(std::string_view title, std::string_view label)
 {
     COneParamDlg dlg(m_owner);
+    dlg.m_recall = recalled("arg1");
     dlg.setReporter(m_reporter);
     dlg.m_title = display(title);
     dlg.m_label = display(label);
@@ -32,6 +42,8 @@ std::optional<std::pair<std::string, std::string>> QtPromptDialogs::askTwoParame
                                                                                     std::string_view label2)
 {
     CTwoParamDlg dlg(m_owner);
+    dlg.m_recall1 = recalled("arg1");
+    dlg.m_recall2 = recalled("arg2");
     dlg.setReporter(m_reporter);
     dlg.m_title = display(title);
     dlg.m_label1 = display(label1);
@@ -44,6 +56,7 @@ std::optional<std::pair<std::string, std::string>> QtPromptDialogs::askTwoParame
 std::optional<std::string> QtPromptDialogs::askQuery(std::string_view title)
 {
     CQueryDlg dlg(m_owner);
+    dlg.m_recall = recalled("query");
     dlg.setReporter(m_reporter);
     dlg.m_title = display(title);
     if (dlg.DoModal() != QDialog::Accepted)

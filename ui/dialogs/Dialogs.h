@@ -3,7 +3,10 @@
 #pragma once
 
 #include "base/Reporter.h"
+#include "journal/RunRecorder.h"
 #include "run/TaskArguments.h"
+
+#include <QStringList>
 
 class QWidget;
 
@@ -27,8 +30,12 @@ public:
                                                                        std::string_view label1,
                                                                        std::string_view label2) override;
     std::optional<std::string> askQuery(std::string_view title) override;
+    // Where the next prompts find their earlier values (empty: none offered).
+    void setRecall(PromptRecall recall) { m_recall = std::move(recall); }
 
 private:
+    QStringList recalled(const char* prompt) const;
+    PromptRecall m_recall;
     QWidget* m_owner;
     Reporter* m_reporter;
 };

@@ -19,6 +19,9 @@ inline constexpr int ID_APP_ABOUT = 57664;
 inline constexpr int ID_APP_EXIT = 57665;
 inline constexpr int ID_VIEW_TOOLBAR = 59392;
 inline constexpr int ID_VIEW_STATUS_BAR = 59393;
+// Commands of the run journal.
+inline constexpr int ID_FILE_SAVE_AS = 57604;
+inline constexpr int ID_VIEW_HISTORY = 32800;
 
 // Resource ids that name menus and icons.
 inline constexpr int IDR_MAINFRAME = 128;

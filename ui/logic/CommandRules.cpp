@@ -12,7 +12,7 @@ bool IsCommandEnabled(int id, PaneQueries& panes)
         return false;
     if (id == ID_RESULT_COPY && !panes.HasSelection())
         return false;
-    if ((id == ID_RESULT_FIND || id == ID_RESULT_FIND_NEXT) && panes.IsTextEmpty())
+    if ((id == ID_RESULT_FIND || id == ID_RESULT_FIND_NEXT || id == ID_FILE_SAVE_AS) && panes.IsTextEmpty())
         return false;
     return true;
 }
@@ -29,6 +29,8 @@ bool HasUpdateRule(int id)
     case ID_RESULT_FIND:
     case ID_RESULT_FIND_NEXT:
     case ID_TASK_DESCRIPTION:
+    case ID_FILE_SAVE_AS:
+    case ID_VIEW_HISTORY:
         return true;
     default:
         return false;

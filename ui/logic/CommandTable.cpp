@@ -28,6 +28,10 @@ const CommandDef kCommands[] = {
     {ID_HELP_CONTENT, "ID_HELP_CONTENT", "&Content", nullptr, nullptr, "User guide \n User guide", nullptr, false},
     // In no menu: Tab, and Shift+Tab however the window system spells it.
     {ID_SWITCH_PANE, "ID_SWITCH_PANE", "", nullptr, "Tab;Backtab;Shift+Backtab", "", nullptr, false},
+    {ID_FILE_SAVE_AS, "ID_FILE_SAVE_AS", "Save result &as ...", nullptr, "Ctrl+S",
+     "Save the result in a file\nSave the result", nullptr, false},
+    {ID_VIEW_HISTORY, "ID_VIEW_HISTORY", "&History ...", nullptr, "Ctrl+H", "Show the runs of the journal\nHistory",
+     nullptr, false},
     {ID_APP_EXIT, "ID_APP_EXIT", "&Exit", nullptr, "Alt+F4", "Quit the application\nExit", nullptr, true},
     {ID_VIEW_TOOLBAR, "ID_VIEW_TOOLBAR", "&Toolbar", nullptr, nullptr, "Show or hide the toolbar\nToggle ToolBar",
      nullptr, false},

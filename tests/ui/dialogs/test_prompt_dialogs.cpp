@@ -15,6 +15,7 @@
 using namespace pellix;
 using namespace pellix::ui;
 using dialogtest::ModalDriver;
+using dialogtest::open;
 
 namespace {
 
@@ -24,17 +25,6 @@ QStringList messages(const RecordingReporter& rep)
     for (const auto& line : rep.lines())
         out << QString::fromStdString(line);
     return out;
-}
-
-// Shows a prompt the way DoModal does, but without entering its loop.
-template <class Dlg>
-void open(Dlg& dlg, RecordingReporter& rep)
-{
-    dlg.setReporter(&rep);
-    dlg.OnInitDialog();
-    dlg.show();
-    dlg.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&dlg));
 }
 
 // Types any text: letters past ASCII go as key events carrying their text.

@@ -1,0 +1,53 @@
+// Two results side by side, line against line, with the lines that differ
+// highlighted; F8 and Shift+F8 go to the next and the previous change.
+#pragma once
+
+#include "journal/Journal.h"
+#include "run/LineDiff.h"
+
+#include <QDialog>
+
+#include <vector>
+
+class QLabel;
+class QPlainTextEdit;
+
+namespace pellix::ui
+{
+
+// One row of the side-by-side view: a line on either side, or a gap where
+// the other side has lines this one has not.
+struct CompareRow {
+    QString left, right;
+    bool leftPresent = true, rightPresent = true;
+    bool changed = false;
+};
+
+// Rows of two texts: common lines side by side; in a changed block the
+// removed lines face the added ones, the shorter side padded with gaps.
+std::vector<CompareRow> CompareRows(const std::vector<DiffLine>& diff);
+
+class CCompareDlg final : public QDialog
+{
+    Q_OBJECT
+public:
+    CCompareDlg(const JournalRun& left, const JournalRun& right, QWidget* parent = nullptr);
+
+    void nextChange();
+    void previousChange();
+    // The first row of each block of changed rows.
+    const std::vector<int>& changeStarts() const { return m_changeStarts; }
+    int currentRow() const;
+    QPlainTextEdit* leftView() const { return m_left; }
+    QPlainTextEdit* rightView() const { return m_right; }
+
+private:
+    void goToRow(int row);
+
+    QPlainTextEdit* m_left;
+    QPlainTextEdit* m_right;
+    QLabel* m_summary;
+    std::vector<int> m_changeStarts;
+};
+
+} // namespace pellix::ui
