@@ -59,18 +59,19 @@ public:
         env.insert("FLEET_HANG_LOG", dir.file("fleet-hang.pids"));
     }
 
-    void start(QProcess& p, const QStringList& args)
+    // `program`: another copy of pellix than the built one.
+    void start(QProcess& p, const QStringList& args, const QString& program = {})
     {
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(dir.path());
-        p.start(testsupport::builtProgram("pellix"), args);
+        p.start(program.isEmpty() ? testsupport::builtProgram("pellix") : program, args);
         p.closeWriteChannel();
     }
 
-    Outcome run(const QStringList& args)
+    Outcome run(const QStringList& args, const QString& program = {})
     {
         QProcess p;
-        start(p, args);
+        start(p, args, program);
         if (!p.waitForFinished(120000))
             qFatal("pellix did not end");
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
@@ -324,21 +325,13 @@ void TestHeadless::fleet()
     QFETCH(QByteArray, errHas);
     Setup s;
     s.dir.write("aliases.txt", "# production\nPROD1\n  PROD2 # the second\n\n");
-    if (QByteArray(QTest::currentDataTag()) == "interpreter missing")
-        QFile::copy(testsupport::builtProgram("pellix"), s.dir.file("pellix")), args.prepend("fleet");
-    Outcome o;
-    if (args.value(0) == "fleet") {
-        // A copy of the program without pellix-cmd beside it.
-        args.removeFirst();
-        QProcess p;
-        p.setProcessEnvironment(s.env);
-        p.setWorkingDirectory(s.dir.path());
-        p.start(s.dir.file("pellix"), args);
-        QVERIFY(p.waitForFinished(120000));
-        o = {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-    } else {
-        o = s.run(args);
+    // "interpreter missing" runs a copy of the program without pellix-cmd beside it.
+    QString program;
+    if (QByteArray(QTest::currentDataTag()) == "interpreter missing") {
+        program = s.dir.file("pellix");
+        QVERIFY(QFile::copy(testsupport::builtProgram("pellix"), program));
     }
+    const Outcome o = s.run(args, program);
     QCOMPARE(o.out, out);
     QCOMPARE(o.exitCode, exitCode);
     if (errHas.isEmpty())
