@@ -39,6 +39,8 @@ struct CommandDef {
 const CommandDef kCommands[] = {
     {ID_CHOOSE_DATABASE, "&Choose a database ...\tF6", nullptr, "Choose a database \n Choose a database",
      "choose-database"},
+    {ID_RUN_FLEET, "Run on &several databases ...\tCtrl+F5", nullptr,
+     "Run the selected task on several databases at once\nRun on several databases", nullptr},
     {ID_REFRESH, "&Refresh\tF5", "&Refresh\tF5", "Refresh the result\nRefresh the result", "refresh"},
     {ID_TASK_SQL, "SQL for the task\tF4", "&SQL for the task\tF4", "Show associated SQL\nShow associated SQL", "sql"},
     {ID_TASK_DESCRIPTION, "Description for the task\tF1", "&Description for the task\tF1",
@@ -86,7 +88,7 @@ int AcceleratorCommand(const QKeyEvent& event)
     case Qt::Key_F4:
         return mods == Qt::NoModifier ? ID_TASK_SQL : 0;
     case Qt::Key_F5:
-        return mods == Qt::NoModifier ? ID_REFRESH : 0;
+        return mods == Qt::NoModifier ? ID_REFRESH : mods == Qt::ControlModifier ? ID_RUN_FLEET : 0;
     case Qt::Key_F6:
         return mods == Qt::NoModifier ? ID_CHOOSE_DATABASE : 0;
     case Qt::Key_Tab:
@@ -162,6 +164,7 @@ void CPMainFrm::createActions()
         if (HasUpdateRule(id) || id == ID_SWITCH_PANE)
             connect(a, &QAction::triggered, this, [this, id] { ExecuteCommand(id); });
     }
+    connect(action(ID_RUN_FLEET), &QAction::triggered, this, [this] { ExecuteCommand(ID_RUN_FLEET); });
     connect(action(ID_APP_EXIT), &QAction::triggered, this, &QWidget::close);
     connect(action(ID_APP_ABOUT), &QAction::triggered, this, [this] { CPApp::OnAppAbout(this); });
     action(ID_VIEW_TOOLBAR)->setCheckable(true);
@@ -173,6 +176,7 @@ void CPMainFrm::createMenus()
     QMenuBar* bar = menuBar();
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->addAction(action(ID_CHOOSE_DATABASE));
+    file->addAction(action(ID_RUN_FLEET));
     file->addSeparator();
     file->addAction(action(ID_APP_EXIT));
 
@@ -332,6 +336,7 @@ bool CPMainFrm::ExecuteCommand(int id)
     switch (id) {
     case ID_CHOOSE_DATABASE: OnChooseDatabase(); break;
     case ID_REFRESH: OnRefresh(); break;
+    case ID_RUN_FLEET: m_pTreeView->RunOnSeveralDatabases(); break;
     case ID_TASK_SQL: OnTaskSql(); break;
     case ID_TASK_DESCRIPTION: OnTaskDescription(); break;
     case ID_RESULT_FIND: OnFind(); break;
