@@ -6,6 +6,7 @@
 #include "catalogue/ClientEnvironment.h"
 #include "catalogue/TaskCatalogue.h"
 #include "ui/CPTreeVw.h"
+#include "ui/dialogs/CFleetDlg.h"
 #include "ui/logic/FindLogic.h"
 
 #include <QFile>
@@ -71,6 +72,7 @@ class FakeTaskDialogs final : public pellix::ui::TaskDialogs {
 public:
     NoPrompts noPrompts;
     std::optional<pellix::ConnectionSettings> chosen; // nullopt: the user cancels
+    std::optional<pellix::FleetChoice> fleet;          // nullopt: the user cancels
     QStringList calls;
 
     pellix::PromptDialogs& prompts() override { return noPrompts; }
@@ -81,6 +83,12 @@ public:
             return false;
         conn = *chosen;
         return true;
+    }
+    std::optional<pellix::FleetChoice> chooseFleet(QWidget*, const std::vector<std::string>&,
+                                                   const pellix::ConnectionSettings&) override
+    {
+        calls << QStringLiteral("fleet");
+        return fleet;
     }
     void showDescription(QWidget*, const pellix::TaskRecord& task, pellix::Reporter&) override
     {
