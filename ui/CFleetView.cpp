@@ -1,12 +1,19 @@
 #include "ui/CFleetView.h"
 
+#include "run/FleetCompare.h"
+
 #include <QCloseEvent>
+#include <QDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
+#include <QTextBlock>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -29,6 +36,7 @@ QString elapsedText(std::chrono::milliseconds ms)
 CFleetView::CFleetView(QWidget* parent)
     : QWidget(parent, Qt::Window), m_list(new QTreeWidget(this)), m_text(new QPlainTextEdit(this)),
       m_showAll(new QPushButton(QStringLiteral("Show &all"), this)),
+      m_compare(new QPushButton(QStringLiteral("&Compare"), this)),
       m_cancel(new QPushButton(QStringLiteral("Cancel"), this)), m_timer(new QTimer(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -36,6 +44,8 @@ CFleetView::CFleetView(QWidget* parent)
     m_list->setColumnCount(3);
     m_list->setHeaderLabels({QStringLiteral("Database"), QStringLiteral("State"), QStringLiteral("Elapsed")});
     m_list->setRootIsDecorated(false);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_compare->setEnabled(false);
     m_list->header()->setStretchLastSection(false);
     m_text->setReadOnly(true);
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -46,6 +56,7 @@ CFleetView::CFleetView(QWidget* parent)
     splitter->setStretchFactor(1, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_showAll);
+    buttons->addWidget(m_compare);
     buttons->addStretch(1);
     buttons->addWidget(m_cancel);
     auto* layout = new QVBoxLayout(this);
@@ -63,6 +74,9 @@ CFleetView::CFleetView(QWidget* parent)
         showSelected();
     });
     connect(m_cancel, &QPushButton::clicked, this, &CFleetView::cancel);
+    connect(m_list, &QTreeWidget::itemSelectionChanged, this,
+            [this] { m_compare->setEnabled(m_list->selectedItems().size() == 2); });
+    connect(m_compare, &QPushButton::clicked, this, &CFleetView::compareSelected);
 }
 
 CFleetView::~CFleetView() = default;
@@ -145,6 +159,60 @@ void CFleetView::showSelected()
         text = QString::fromStdString(results[std::size_t(row)].text);
     m_shownKey = key;
     m_text->setPlainText(text);
+}
+
+QWidget* CFleetView::compareSelected()
+{
+    const QList<QTreeWidgetItem*> items = m_list->selectedItems();
+    if (!m_fleet || items.size() != 2)
+        return nullptr;
+    int rows[2] = {m_list->indexOfTopLevelItem(items[0]), m_list->indexOfTopLevelItem(items[1])};
+    if (rows[0] > rows[1])
+        std::swap(rows[0], rows[1]);
+    const std::vector<FleetResult>& results = m_fleet->results();
+    const FleetResult& a = results[std::size_t(rows[0])];
+    const FleetResult& b = results[std::size_t(rows[1])];
+
+    auto* dlg = new QDialog(this);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    dlg->setWindowTitle(
+        QStringLiteral("Compare %1 and %2").arg(QString::fromStdString(a.alias), QString::fromStdString(b.alias)));
+    dlg->resize(1000, 600);
+    QPlainTextEdit* sides[2] = {new QPlainTextEdit(dlg), new QPlainTextEdit(dlg)};
+    QStringList texts[2];
+    QList<int> marked;
+    const std::vector<CompareRow> compared = CompareLines(a.text, b.text);
+    for (std::size_t i = 0; i < compared.size(); ++i) {
+        texts[0] << QString::fromStdString(compared[i].left);
+        texts[1] << QString::fromStdString(compared[i].right);
+        if (compared[i].kind != CompareRow::Kind::Same)
+            marked << int(i);
+    }
+    auto* grid = new QGridLayout(dlg);
+    for (int s = 0; s < 2; ++s) {
+        QPlainTextEdit* edit = sides[s];
+        edit->setObjectName(s == 0 ? QStringLiteral("left") : QStringLiteral("right"));
+        edit->setReadOnly(true);
+        edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+        edit->setPlainText(texts[s].join(QLatin1Char('\n')));
+        QList<QTextEdit::ExtraSelection> marks;
+        for (int row : marked) {
+            QTextEdit::ExtraSelection mark;
+            mark.cursor = QTextCursor(edit->document()->findBlockByNumber(row));
+            mark.format.setBackground(QColor(255, 230, 150));
+            mark.format.setProperty(QTextFormat::FullWidthSelection, true);
+            marks << mark;
+        }
+        edit->setExtraSelections(marks);
+        grid->addWidget(new QLabel(QString::fromStdString(s == 0 ? a.alias : b.alias), dlg), 0, s);
+        grid->addWidget(edit, 1, s);
+    }
+    // The rows stay side by side as either pane scrolls.
+    for (int s = 0; s < 2; ++s)
+        connect(sides[s]->verticalScrollBar(), &QScrollBar::valueChanged, sides[1 - s]->verticalScrollBar(),
+                &QScrollBar::setValue);
+    dlg->show();
+    return dlg;
 }
 
 void CFleetView::keyPressEvent(QKeyEvent* event)

@@ -33,6 +33,10 @@ public:
     QTreeWidget* aliasList() const { return m_list; }
     QPlainTextEdit* resultText() const { return m_text; }
     QPushButton* showAllButton() const { return m_showAll; }
+    QPushButton* compareButton() const { return m_compare; }
+    // The two selected aliases' results side by side, changed lines
+    // highlighted; null unless exactly two are selected.
+    QWidget* compareSelected();
 
 signals:
     // One per alias as its run ends, in the order they end: the hook of the
@@ -53,6 +57,7 @@ private:
     QTreeWidget* m_list;
     QPlainTextEdit* m_text;
     QPushButton* m_showAll;
+    QPushButton* m_compare;
     QPushButton* m_cancel;
     QTimer* m_timer;
     bool m_showingAll = false;

@@ -139,6 +139,21 @@ private slots:
                                                                    "== DOWN1\nThe database cannot be reached\n"
                                                                    "== B\nResult of B (ARG)\n"));
         QCOMPARE(f.runFolders(), QStringList());
+
+        // Two aliases side by side, the differing line marked on both.
+        QVERIFY(!view->compareButton()->isEnabled());
+        view->aliasList()->topLevelItem(0)->setSelected(true);
+        view->aliasList()->topLevelItem(2)->setSelected(true);
+        view->aliasList()->topLevelItem(1)->setSelected(false);
+        QVERIFY(view->compareButton()->isEnabled());
+        QWidget* compare = view->compareSelected();
+        QVERIFY(compare);
+        auto* left = compare->findChild<QPlainTextEdit*>("left");
+        auto* right = compare->findChild<QPlainTextEdit*>("right");
+        QCOMPARE(left->toPlainText(), QStringLiteral("Result of SLOW1 (ARG)"));
+        QCOMPARE(right->toPlainText(), QStringLiteral("Result of B (ARG)"));
+        QCOMPARE(left->extraSelections().size(), 1);
+        QCOMPARE(right->extraSelections().size(), 1);
         view->close();
     }
 

@@ -3,6 +3,7 @@
 // order of results, the bound on clients alive at once, the private folders
 // and the cancel.
 #include "RunTestSupport.h"
+#include "run/FleetCompare.h"
 #include "run/FleetRun.h"
 #include "run/FleetTestSupport.h"
 #include "support/RunFiles.h"
@@ -47,6 +48,8 @@ private slots:
     void promptsAskedOnce();
     void aliasLists_data();
     void aliasLists();
+    void compare_data();
+    void compare();
 };
 
 void TestFleet::fleet_data()
@@ -193,6 +196,34 @@ void TestFleet::aliasLists()
     for (const std::string& a : got)
         out << QString::fromStdString(a);
     QCOMPARE(out, aliases);
+}
+
+void TestFleet::compare_data()
+{
+    QTest::addColumn<QByteArray>("left");
+    QTest::addColumn<QByteArray>("right");
+    QTest::addColumn<QStringList>("rows"); // "kind|left|right", kind = S C L R
+
+    QTest::newRow("same") << QByteArray("a\r\nb\r\n") << QByteArray("a\nb") << QStringList{"S|a|a", "S|b|b"};
+    QTest::newRow("changed line faces its new form")
+        << QByteArray("TS\nUSERS 10\nEND\n") << QByteArray("TS\nUSERS 12\nEND\n")
+        << QStringList{"S|TS|TS", "C|USERS 10|USERS 12", "S|END|END"};
+    QTest::newRow("lines only on one side") << QByteArray("a\nx\nb\n") << QByteArray("a\nb\ny\nz\n")
+                                            << QStringList{"S|a|a", "L|x|", "S|b|b", "R||y", "R||z"};
+    QTest::newRow("more removed than added")
+        << QByteArray("a\n1\n2\n") << QByteArray("a\n3\n") << QStringList{"S|a|a", "C|1|3", "L|2|"};
+    QTest::newRow("one side empty") << QByteArray() << QByteArray("a") << QStringList{"R||a"};
+}
+
+void TestFleet::compare()
+{
+    QFETCH(QByteArray, left);
+    QFETCH(QByteArray, right);
+    QFETCH(QStringList, rows);
+    QStringList got;
+    for (const CompareRow& r : CompareLines(left.toStdString(), right.toStdString()))
+        got << QString::fromStdString(std::string(1, "SCLR"[int(r.kind)]) + "|" + r.left + "|" + r.right);
+    QCOMPARE(got, rows);
 }
 
 QTEST_GUILESS_MAIN(TestFleet)
