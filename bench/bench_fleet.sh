@@ -10,16 +10,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-mkdir -p oracle/bin sql8
-printf '#!/bin/sh\nsleep 1\necho Connected.\necho X\n' > oracle/bin/sqlplus
-chmod 755 oracle/bin/sqlplus
-printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\ORACLE]\r\n"ORACLE_SID"="DEMO"\r\n"ORACLE_HOME"="%s"\r\n' \
-  "$work/oracle" > pellix.reg
-printf '[DLGBOX]\r\n[TASK]\r\n"Bench","Slow","sql7\\t.sql","sql8\\t.sql","*NONE","A task whose client takes one second"\r\n' > Pellix.ini
-printf 'select 1 from dual;\r\n' > sql8/t.sql
-
-export PELLIX_REGISTRY="$work/pellix.reg" PATH="$work/oracle/bin:$PATH"
-unset ORACLE_HOME TNS_ADMIN PELLIX_PASSWORD PELLIX_INITIAL_PASSWORD
+bench_fake_oracle 'sleep 1\necho Connected.\necho X' Slow "A task whose client takes one second"
 # Each second-long side runs fewer times than the quick figures.
 export PELLIX_BENCH_RUNS=$(( PELLIX_BENCH_RUNS > 20 ? 20 : PELLIX_BENCH_RUNS ))
 

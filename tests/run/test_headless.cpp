@@ -82,6 +82,28 @@ public:
     QProcessEnvironment env;
 };
 
+// The columns of a table of command lines and what they give.
+void outcomeColumns()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("errHas"); // empty: nothing on standard error
+}
+
+void checkOutcome(const Outcome& o)
+{
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, errHas);
+    QCOMPARE(o.out, out);
+    QCOMPARE(o.exitCode, exitCode);
+    if (errHas.isEmpty())
+        QCOMPARE(o.err, QByteArray());
+    else
+        QVERIFY2(o.err.contains(errHas), o.err.constData());
+}
+
 bool processGone(qint64 pid)
 {
     QFile stat(QString("/proc/%1/stat").arg(pid));
@@ -123,10 +145,7 @@ void TestHeadless::list()
 
 void TestHeadless::run_data()
 {
-    QTest::addColumn<QStringList>("args");
-    QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QByteArray>("out");
-    QTest::addColumn<QByteArray>("errHas");
+    outcomeColumns();
 
     QTest::newRow("task without prompt")
         << QStringList{"--run", "0"} << 0
@@ -192,17 +211,8 @@ void TestHeadless::run_data()
 void TestHeadless::run()
 {
     QFETCH(QStringList, args);
-    QFETCH(int, exitCode);
-    QFETCH(QByteArray, out);
-    QFETCH(QByteArray, errHas);
     Setup s;
-    const Outcome o = s.run(args);
-    QCOMPARE(o.out, out);
-    QCOMPARE(o.exitCode, exitCode);
-    if (errHas.isEmpty())
-        QCOMPARE(o.err, QByteArray());
-    else
-        QVERIFY2(o.err.contains(errHas), o.err.constData());
+    checkOutcome(s.run(args));
     QVERIFY(!QFileInfo::exists(s.dir.file("pwned.txt")));
     QVERIFY(!QFileInfo::exists(s.dir.file("hacked")));
 }
@@ -273,10 +283,7 @@ QByteArray tablespaces(const QByteArray& alias)
 
 void TestHeadless::fleet_data()
 {
-    QTest::addColumn<QStringList>("args");
-    QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QByteArray>("out");
-    QTest::addColumn<QByteArray>("errHas");
+    outcomeColumns();
 
     QTest::newRow("sections in list order")
         << QStringList{"--run", "0", "--alias", "C,A,B"} << 0
@@ -320,9 +327,6 @@ void TestHeadless::fleet_data()
 void TestHeadless::fleet()
 {
     QFETCH(QStringList, args);
-    QFETCH(int, exitCode);
-    QFETCH(QByteArray, out);
-    QFETCH(QByteArray, errHas);
     Setup s;
     s.dir.write("aliases.txt", "# production\nPROD1\n  PROD2 # the second\n\n");
     // "interpreter missing" runs a copy of the program without pellix-cmd beside it.
@@ -331,13 +335,9 @@ void TestHeadless::fleet()
         program = s.dir.file("pellix");
         QVERIFY(QFile::copy(testsupport::builtProgram("pellix"), program));
     }
-    const Outcome o = s.run(args, program);
-    QCOMPARE(o.out, out);
-    QCOMPARE(o.exitCode, exitCode);
-    if (errHas.isEmpty())
-        QCOMPARE(o.err, QByteArray());
-    else
-        QVERIFY2(o.err.contains(errHas), o.err.constData());
+    checkOutcome(s.run(args, program));
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(testsupport::presentRunFiles(s.dir.path()), QStringList());
 }
 
