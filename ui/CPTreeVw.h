@@ -82,6 +82,9 @@ public:
 
 signals:
     void runStateChanged(bool running);
+    // A fleet window started: where the run journal connects to its
+    // aliasFinished signal, one entry per alias.
+    void fleetStarted(pellix::ui::CFleetView* view);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -37,6 +37,7 @@ CFleetView* CPTreeVw::RunOnSeveralDatabases()
     options.run = m_runOptions;
     view->start(std::make_unique<FleetRun>(*values, choice->aliases, options),
                 QString::fromUtf8(cat.tasks[*task].label));
+    emit fleetStarted(view);
     view->show();
     return view;
 }

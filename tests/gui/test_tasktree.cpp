@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTreeWidget>
 #include <QStatusBar>
 #include <QTimer>
@@ -384,8 +385,10 @@ private slots:
         choice.conn.userName = "SYSTEM";
         choice.jobs = 2;
         f.dialogs.fleet = choice;
+        QSignalSpy started(&f.tree, &CPTreeVw::fleetStarted);
         QPointer<ui::CFleetView> view = f.tree.RunOnSeveralDatabases();
         QVERIFY(view);
+        QCOMPARE(started.count(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(!view->isRunning(), 30000);
         for (int i = 0; i < 2; ++i)
             QCOMPARE(view->aliasList()->topLevelItem(i)->text(1), QStringLiteral("done"));
