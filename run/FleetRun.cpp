@@ -253,7 +253,7 @@ std::vector<std::string> SplitAliasList(std::string_view text)
 {
     std::vector<std::string> out;
     for (;;) {
-        const auto comma = text.find(',');
+        const auto comma = text.find_first_of(",\n");
         const std::string_view piece = trimmed(text.substr(0, comma));
         if (!piece.empty())
             out.emplace_back(piece);

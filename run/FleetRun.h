@@ -103,8 +103,8 @@ private:
     FinishedCallback m_finished;
 };
 
-// The aliases of an --alias value: split at commas, blanks trimmed, empty
-// pieces dropped.
+// The aliases of an --alias value: split at commas (and line breaks, which
+// no alias holds), blanks trimmed, empty pieces dropped.
 std::vector<std::string> SplitAliasList(std::string_view text);
 
 // The aliases of an alias file: one a line, blanks trimmed; "#" starts a

@@ -179,6 +179,7 @@ void TestFleet::aliasLists_data()
     QTest::newRow("option list") << false << QByteArray("A,B ,  C") << QStringList{"A", "B", "C"};
     QTest::newRow("option empty pieces dropped") << false << QByteArray(",A,,") << QStringList{"A"};
     QTest::newRow("option only commas") << false << QByteArray(" , ") << QStringList();
+    QTest::newRow("option over lines") << false << QByteArray("A\r\nB,C\n") << QStringList{"A", "B", "C"};
     QTest::newRow("file with comments and CR LF")
         << true << QByteArray("# prod\r\nPROD1\r\n  PROD2  # second\r\n\r\n#TEST\nTEST1")
         << QStringList{"PROD1", "PROD2", "TEST1"};
