@@ -3,7 +3,7 @@
 PELLIX_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins
-  fonts-liberation
+  fonts-liberation libdtl-dev
   libsqlite3-dev sqlite3 nettle-dev
   libpq-dev postgresql postgresql-contrib time
   clang libclang-rt-14-dev

@@ -10,12 +10,15 @@
 #include <QTreeWidget>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QMenu;
 class QStatusBar;
 
 namespace pellix {
 struct ClientEnvironment;
+struct FleetChoice;
 struct ConnectionSettings;
 struct TaskRecord;
 } // namespace pellix
@@ -27,6 +30,7 @@ class CPDoc;
 namespace pellix::ui {
 
 class CPEditVw;
+class CFleetView;
 class RunInputBlocker;
 
 // The dialogs the tree opens, behind one interface so that tests replace them.
@@ -37,6 +41,9 @@ public:
     virtual bool chooseDatabase(QWidget* owner, ConnectionSettings& conn, const ClientEnvironment& env) = 0;
     virtual void showDescription(QWidget* owner, const TaskRecord& task, Reporter& reporter) = 0;
     virtual void showSql(QWidget* owner, const TaskRecord& task, int clientVersionIndex, Reporter& reporter) = 0;
+    // "Run on several databases": the aliases and login chosen, nullopt on Cancel.
+    virtual std::optional<FleetChoice> chooseFleet(QWidget* owner, const std::vector<std::string>& aliases,
+                                                   const ConnectionSettings& conn);
 };
 
 // "The current database is ALIAS (user SYSTEM)"; the user part is fixed.
@@ -57,6 +64,9 @@ public:
     void ChooseDatabase();
     void ShowTaskDescription();
     void ShowTaskSql();
+    // The selected task on several databases at once, in a window of its
+    // own; that window, or null when nothing was started.
+    CFleetView* RunOnSeveralDatabases();
     bool IsTaskSelected() const;
     bool isRunning() const { return m_running; }
 
@@ -75,6 +85,9 @@ public:
 
 signals:
     void runStateChanged(bool running);
+    // A fleet window started: where the run journal connects to its
+    // aliasFinished signal, one entry per alias.
+    void fleetStarted(pellix::ui::CFleetView* view);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
