@@ -307,6 +307,9 @@ void TestHeadless::fleet_data()
                                          << QByteArray("== A\nThere is an error in CreateProcess: 2\n"
                                                        "== B\nThere is an error in CreateProcess: 2\n")
                                          << QByteArray("A: There is an error in CreateProcess");
+    QTest::newRow("each section as JSON tables")
+        << QStringList{"--run", "0", "--alias", "A,B", "--format", "json"} << 0
+        << QByteArray("== A\n[]\n== B\n[]\n") << QByteArray();
     QTest::newRow("missing prompt value") << QStringList{"--run", "1", "--alias", "A,B"} << 2 << QByteArray()
                                           << QByteArray("give it with --arg1");
     QTest::newRow("jobs zero") << QStringList{"--run", "0", "--alias", "A,B", "--jobs", "0"} << 2 << QByteArray()
