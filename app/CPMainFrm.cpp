@@ -118,6 +118,7 @@ void CPMainFrm::createActions()
         if (HasUpdateRule(id) || id == ID_SWITCH_PANE)
             connect(a, &QAction::triggered, this, [this, id] { ExecuteCommand(id); });
     }
+    connect(action(ID_RUN_FLEET), &QAction::triggered, this, [this] { ExecuteCommand(ID_RUN_FLEET); });
     connect(action(ID_APP_EXIT), &QAction::triggered, this, &QWidget::close);
     connect(action(ID_APP_ABOUT), &QAction::triggered, this, [this] { CPApp::OnAppAbout(this); });
     action(ID_VIEW_TOOLBAR)->setCheckable(true);
@@ -129,6 +130,7 @@ void CPMainFrm::createMenus()
     QMenuBar* bar = menuBar();
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->addAction(action(ID_CHOOSE_DATABASE));
+    file->addAction(action(ID_RUN_FLEET));
     file->addAction(action(ID_FILE_SAVE_AS));
     file->addSeparator();
     file->addAction(action(ID_APP_EXIT));
@@ -291,6 +293,7 @@ bool CPMainFrm::ExecuteCommand(int id)
     switch (id) {
     case ID_CHOOSE_DATABASE: OnChooseDatabase(); break;
     case ID_REFRESH: OnRefresh(); break;
+    case ID_RUN_FLEET: m_pTreeView->RunOnSeveralDatabases(); break;
     case ID_TASK_SQL: OnTaskSql(); break;
     case ID_TASK_DESCRIPTION: OnTaskDescription(); break;
     case ID_RESULT_FIND: OnFind(); break;

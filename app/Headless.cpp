@@ -10,6 +10,7 @@
 #include "journal/RunRecorder.h"
 #include "results/ResultTables.h"
 #include "results/TableExport.h"
+#include "run/FleetRun.h"
 #include "run/RunSignals.h"
 #include "run/TaskArguments.h"
 #include "run/TaskRun.h"
@@ -20,6 +21,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -60,6 +63,10 @@ constexpr const char* kUsage = "usage: pellix [--list | --run INDEX [options] | 
                                "      --client-version V     8.x (default) or 7.x\n"
                                "      --format FORMAT        text (default, the result as shown), csv (its\n"
                                "                             tables as CSV) or json (its tables as JSON)\n"
+                               "      --alias A,B,...        run on several databases at once; the result of\n"
+                               "                             each follows a line \"== ALIAS\", in list order\n"
+                               "      --alias-file FILE      the databases, one alias a line (# comments)\n"
+                               "      --jobs N               at most N runs at once (default 4, at most 32)\n"
                                "  --history                  list the runs of the journal, newest first: id, start\n"
                                "                             time, alias, user, task, outcome, duration (ms)\n"
                                "      --limit N              at most N runs\n"
@@ -77,7 +84,9 @@ constexpr const char* kUsage = "usage: pellix [--list | --run INDEX [options] | 
                                "$XDG_DATA_HOME/pellix/journal.db).\n"
                                "\n"
                                "Exit codes: 0 result printed, 1 the database cannot be reached, 2 bad\n"
-                               "usage or argument, 3 start-up failed, 4 the run failed, 130 cancelled.\n";
+                               "usage or argument, 3 start-up failed, 4 the run failed, 130 cancelled.\n"
+                               "On several databases: 0 when each gave a result, 1 when any could not be\n"
+                               "reached or failed (its section says why), 130 cancelled.\n";
 
 void usageError(const std::string& text)
 {
@@ -90,9 +99,11 @@ struct Options {
     bool help = false;
     bool version = false;
     std::string index;
-    std::optional<std::string> arg1, arg2, query, alias, user, clientVersion, format;
+    std::optional<std::string> arg1, arg2, query, alias, user, clientVersion, format, aliasFile, jobs;
     bool history = false;
     std::optional<std::string> limit, showRun, diff1, diff2;
+    // Several databases: a list in --alias, an alias file, or a bound on the runs at once.
+    bool fleet() const { return aliasFile || jobs || (alias && alias->find(',') != std::string::npos); }
 };
 
 bool isHeadlessOption(std::string_view a)
@@ -152,6 +163,10 @@ std::string parseOptions(int argc, char** argv, Options& o)
             err = value(o.query);
         else if (a == "--alias")
             err = value(o.alias);
+        else if (a == "--alias-file")
+            err = value(o.aliasFile);
+        else if (a == "--jobs")
+            err = value(o.jobs);
         else if (a == "--user")
             err = value(o.user);
         else if (a == "--client-version")
@@ -183,12 +198,14 @@ std::string parseOptions(int argc, char** argv, Options& o)
         return "--list, --run, --history, --show-run, --diff, --help and --version exclude each other";
     if (o.limit && !o.history)
         return "--limit needs --history";
-    if (!o.run && (o.arg1 || o.arg2 || o.query || o.alias || o.user || o.clientVersion))
+    if (!o.run && (o.arg1 || o.arg2 || o.query || o.alias || o.user || o.clientVersion || o.fleet()))
         return "the options of a task need --run";
     if (o.format && *o.format != "text" && *o.format != "csv" && *o.format != "json")
         return "--format is text, csv or json";
     if (o.format && !o.run)
         return "--format needs --run";
+    if (o.alias && o.aliasFile)
+        return "--alias and --alias-file exclude each other";
     return {};
 }
 
@@ -341,6 +358,81 @@ int listTasks()
     return complete ? kExitOk : kExitStartup;
 }
 
+// The databases and the bound of a fleet run; an error text when unsound.
+// Without --alias or --alias-file the list stays empty: the start-up alias.
+std::string fleetPlan(const Options& o, std::vector<std::string>& aliases, int& jobs)
+{
+    jobs = kDefaultFleetJobs;
+    if (o.jobs) {
+        char* end = nullptr;
+        errno = 0;
+        const long n = std::strtol(o.jobs->c_str(), &end, 10);
+        if (o.jobs->empty() || *end != '\0' || errno != 0 || n < 1 || n > kMaxFleetJobs)
+            return "--jobs is a number from 1 to " + std::to_string(kMaxFleetJobs);
+        jobs = int(n);
+    }
+    if (o.aliasFile) {
+        // A list of databases is small: anything larger is not an alias file.
+        constexpr std::size_t kMaxAliasFile = 1 << 20;
+        std::ifstream in(*o.aliasFile, std::ios::binary);
+        std::string text(kMaxAliasFile + 1, '\0');
+        if (!in || (in.read(text.data(), std::streamsize(text.size())), in.bad()))
+            return "the alias file '" + *o.aliasFile + "' cannot be read";
+        if (std::size_t(in.gcount()) > kMaxAliasFile)
+            return "the alias file '" + *o.aliasFile + "' is larger than 1 MB";
+        text.resize(std::size_t(in.gcount()));
+        aliases = ParseAliasLines(text);
+    } else if (o.alias) {
+        aliases = SplitAliasList(*o.alias);
+    }
+    if ((o.alias || o.aliasFile) && aliases.empty())
+        return o.aliasFile ? "the alias file '" + *o.aliasFile + "' names no alias" : "--alias names no alias";
+    return {};
+}
+
+// One task on several databases: the prompts are asked once, every database
+// gets the same values, and each section is printed as soon as it and every
+// one before it ended, so the output keeps the list order.
+int runFleet(const Options& o, const Session& session, int index, const ConnectionSettings& conn,
+             const std::vector<std::string>& aliases, int jobs)
+{
+    OptionDialogs dialogs(o);
+    const std::optional<RunScriptValues> values = GatherFleetValues(session.catalogue, index, conn, session.environment, dialogs);
+    if (!values) {
+        std::fprintf(stderr, "pellix: %s\n", dialogs.error.c_str());
+        return kExitUsage;
+    }
+    FleetRun fleet(*values,
+                   aliases.empty() ? std::vector<std::string>{conn.databaseAlias} : aliases, {jobs, {}});
+    std::size_t printed = 0;
+    bool failed = false;
+    fleet.setFinishedCallback([&](std::size_t, const FleetResult&) {
+        const std::vector<FleetResult>& results = fleet.results();
+        for (; printed < results.size() && results[printed].state != FleetState::Waiting &&
+               results[printed].state != FleetState::Running;
+             ++printed) {
+            const FleetResult& r = results[printed];
+            printResult("== " + r.alias + "\n", std::nullopt);
+            printResult(r.text.empty() || r.text.back() != '\n' ? r.text + "\n" : r.text, o.format);
+            if (r.state == FleetState::Unreachable || r.state == FleetState::Error) {
+                failed = true;
+                std::fprintf(stderr, "pellix: %s: %s\n", r.alias.c_str(),
+                             r.state == FleetState::Error ? r.text.c_str() : kUnreachableText);
+            }
+        }
+    });
+    bool completed = false;
+    {
+        TerminationGuard guard;
+        completed = fleet.runToEnd([] { return TerminationGuard::caught() != 0; });
+    }
+    if (!completed) {
+        std::fprintf(stderr, "pellix: %s\n", kCancelledRunText);
+        return kExitCancelled;
+    }
+    return failed ? kExitUnreachable : kExitOk;
+}
+
 int runTask(const Options& o)
 {
     // The index is checked before start-up only for its form; its range needs the catalogue.
@@ -362,6 +454,12 @@ int runTask(const Options& o)
             return kExitUsage;
         }
     }
+    std::vector<std::string> fleetAliases;
+    int fleetJobs = kDefaultFleetJobs;
+    if (std::string err = o.fleet() ? fleetPlan(o, fleetAliases, fleetJobs) : std::string(); !err.empty()) {
+        usageError(err);
+        return kExitUsage;
+    }
 
     StderrReporter startupReporter;
     const Session session = processSession();
@@ -382,6 +480,8 @@ int runTask(const Options& o)
         conn.clientVersionIndex = clientVersionIndex;
     if (const char* pw = std::getenv("PELLIX_PASSWORD"))
         conn.password = pw;
+    if (o.fleet())
+        return runFleet(o, session, int(index), conn, fleetAliases, fleetJobs);
 
     // The journal never stops a run: what keeps it from recording is said once.
     Journal journal;

@@ -9,13 +9,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-mkdir -p oracle/bin sql8
-printf '#!/bin/sh\necho Connected.\necho X\n' > oracle/bin/sqlplus
-chmod 755 oracle/bin/sqlplus
-printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\ORACLE]\r\n"ORACLE_SID"="DEMO"\r\n"ORACLE_HOME"="%s"\r\n' \
-  "$work/oracle" > pellix.reg
-printf '[DLGBOX]\r\n[TASK]\r\n"Bench","Trivial","sql7\\t.sql","sql8\\t.sql","*NONE","A trivial task"\r\n' > Pellix.ini
-printf 'select 1 from dual;\r\n' > sql8/t.sql
+bench_fake_oracle 'echo Connected.\necho X' Trivial "A trivial task"
 # The batch pellix writes for this task, byte for byte.
 printf '@echo off\r\necho  Waiting the response of the database DEMO ... > _pflag.txt\r\necho connect SYSTEM/tulipan@DEMO; > __PELX.sql\r\necho set echo off feedback off >> __PELX.sql\r\ntype  sql8\\t.sql   >> __PELX.sql\r\necho QUIT; >> __PELX.sql\r\nsqlplus -S /nolog @__PELX.sql   > __PELX.txt \r\ndel _pflag.txt\r\nEXIT\r\n' > direct.bat
 

@@ -33,3 +33,20 @@ bench_compare() {
     printf "%s: ratio %.2f (%s %.1f ms vs %s %.1f ms, median of %d runs)%s\n",
       l, (b > 0 ? a / b : 0), fa, a / 1000, fb, b / 1000, n, (note == "" ? "" : " " note) }'
 }
+
+# bench_fake_oracle CLIENT LABEL DESCRIPTION
+# In the current directory: a fake Oracle home whose sqlplus runs CLIENT
+# (shell lines, printf escapes), the registry file naming it, and a catalogue
+# of one task without prompt (index 0, SQL file sql8\t.sql); exports what
+# pellix needs to find them.
+bench_fake_oracle() {
+  mkdir -p oracle/bin sql8
+  printf "#!/bin/sh\\n$1\\n" > oracle/bin/sqlplus
+  chmod 755 oracle/bin/sqlplus
+  printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\ORACLE]\r\n"ORACLE_SID"="DEMO"\r\n"ORACLE_HOME"="%s"\r\n' \
+    "$PWD/oracle" > pellix.reg
+  printf '[DLGBOX]\r\n[TASK]\r\n"Bench","%s","sql7\\t.sql","sql8\\t.sql","*NONE","%s"\r\n' "$2" "$3" > Pellix.ini
+  printf 'select 1 from dual;\r\n' > sql8/t.sql
+  export PELLIX_REGISTRY="$PWD/pellix.reg" PATH="$PWD/oracle/bin:$PATH"
+  unset ORACLE_HOME TNS_ADMIN PELLIX_PASSWORD PELLIX_INITIAL_PASSWORD
+}

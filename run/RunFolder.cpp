@@ -130,6 +130,37 @@ void RunFolder::remove()
     m_dir.clear();
 }
 
+// The script holds the password: it is made anew, owner-only, and never
+// written through a link or into a file someone else made.
+int WritePrivateFile(const std::string& path, std::string_view bytes)
+{
+    const char* name = path.c_str();
+    if (::unlink(name) != 0 && errno != ENOENT)
+        return errno;
+    int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno;
+    int err = 0;
+    if (::fchmod(fd, 0600) != 0)
+        err = errno;
+    std::size_t done = 0;
+    while (!err && done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            err = errno;
+        } else {
+            done += std::size_t(n);
+        }
+    }
+    if (::close(fd) != 0 && !err)
+        err = errno;
+    if (err)
+        ::unlink(name);
+    return err;
+}
+
 std::string ResolveFromCurrentDirectory(const std::string& name)
 {
     if (name.empty() || nativePath(name).front() == '/')

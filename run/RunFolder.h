@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace pellix
 {
@@ -40,6 +41,12 @@ public:
 private:
     std::string m_dir;
 };
+
+// Writes `bytes` to a new owner-only file at `path` (an earlier file of that
+// name is removed first, and neither a link nor a file someone else made is
+// written through). Returns 0, or the error number; a failed write leaves
+// no file.
+int WritePrivateFile(const std::string& path, std::string_view bytes);
 
 // The absolute form of a file name the catalogue gives relative to the
 // current directory, for a run that goes on elsewhere. Absolute and empty

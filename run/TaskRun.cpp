@@ -71,36 +71,6 @@ bool fileExists(const char* name)
     return ::lstat(name, &st) == 0;
 }
 
-// The script holds the password: it is made anew, owner-only, and never
-// written through a link or into a file someone else made.
-int writePrivateFile(const char* name, std::string_view bytes)
-{
-    if (int err = removeFile(name))
-        return err;
-    int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return errno;
-    int err = 0;
-    if (::fchmod(fd, 0600) != 0)
-        err = errno;
-    std::size_t done = 0;
-    while (!err && done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            err = errno;
-        } else {
-            done += std::size_t(n);
-        }
-    }
-    if (::close(fd) != 0 && !err)
-        err = errno;
-    if (err)
-        ::unlink(name);
-    return err;
-}
-
 // Two runs in one directory (a second Pellix started there) would share the
 // four files: each would delete the other's script and read the other's
 // output. The directory itself is locked for the length of a run, so no file
@@ -253,7 +223,7 @@ RunReport RunSelectedTask(RunHost& host, const TaskCatalogue& cat, const Connect
         failedFile = kSqlInputFile;
         if (!(err = removeFile(file(kSqlInputFile).c_str()))) {
             failedFile = kRunScriptFile;
-            err = writePrivateFile(file(kRunScriptFile).c_str(), script);
+            err = WritePrivateFile(file(kRunScriptFile), script);
         }
     }
     if (err) {

@@ -11,12 +11,15 @@
 #include <QTreeWidget>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QMenu;
 class QStatusBar;
 
 namespace pellix {
 struct ClientEnvironment;
+struct FleetChoice;
 struct ConnectionSettings;
 struct TaskRecord;
 } // namespace pellix
@@ -30,6 +33,7 @@ class RunRecorder;
 namespace pellix::ui {
 
 class CPEditVw;
+class CFleetView;
 class RunInputBlocker;
 
 // The dialogs the tree opens, behind one interface so that tests replace them.
@@ -42,6 +46,9 @@ public:
     virtual void showSql(QWidget* owner, const TaskRecord& task, int clientVersionIndex, Reporter& reporter) = 0;
     // Where the prompts of the next run find their earlier values.
     virtual void setPromptRecall(PromptRecall) {}
+    // "Run on several databases": the aliases and login chosen, nullopt on Cancel.
+    virtual std::optional<FleetChoice> chooseFleet(QWidget* owner, const std::vector<std::string>& aliases,
+                                                   const ConnectionSettings& conn);
 };
 
 // "The current database is ALIAS (user SYSTEM)"; the user part is fixed.
@@ -62,6 +69,9 @@ public:
     void ChooseDatabase();
     void ShowTaskDescription();
     void ShowTaskSql();
+    // The selected task on several databases at once, in a window of its
+    // own; that window, or null when nothing was started.
+    CFleetView* RunOnSeveralDatabases();
     bool IsTaskSelected() const;
     bool isRunning() const { return m_running; }
 
@@ -83,6 +93,9 @@ public:
 signals:
     void runStateChanged(bool running);
     void runRecorded(qint64 id);
+    // A fleet window started: where the run journal connects to its
+    // aliasFinished signal, one entry per alias.
+    void fleetStarted(pellix::ui::CFleetView* view);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

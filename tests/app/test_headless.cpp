@@ -1,5 +1,6 @@
 // `pellix --list` and `pellix --run` end to end: the real program, pellix-cmd
 // beside it, and a fake SQL*Plus in a fake Oracle home on PATH.
+#include "support/RunFiles.h"
 #include "support/TestSupport.h"
 
 #include <QProcess>
@@ -17,6 +18,7 @@ const QByteArray kFakeSqlPlus = "#!/bin/sh\n"
                                 "  echo 'ERROR: ORA-12500: TNS:listener failed to start a dedicated server process'\n"
                                 "  exit 0\n"
                                 "fi\n"
+                                "if grep -q FLEETHANG __PELX.sql; then echo $$ >> \"$FLEET_HANG_LOG\"; exec sleep 60; fi\n"
                                 "if grep -q HANG __PELX.sql; then echo $$ > hang.pid; exec sleep 60; fi\n"
                                 "echo Connected.\n"
                                 "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done\n"
@@ -54,20 +56,22 @@ public:
         env.remove("PELLIX_INITIAL_PASSWORD");
         env.insert("PELLIX_REGISTRY", dir.file("pellix.reg"));
         env.insert("PATH", home + "/bin:" + env.value("PATH"));
+        env.insert("FLEET_HANG_LOG", dir.file("fleet-hang.pids"));
     }
 
-    void start(QProcess& p, const QStringList& args)
+    // `program`: another copy of pellix than the built one.
+    void start(QProcess& p, const QStringList& args, const QString& program = {})
     {
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(dir.path());
-        p.start(testsupport::builtProgram("pellix"), args);
+        p.start(program.isEmpty() ? testsupport::builtProgram("pellix") : program, args);
         p.closeWriteChannel();
     }
 
-    Outcome run(const QStringList& args)
+    Outcome run(const QStringList& args, const QString& program = {})
     {
         QProcess p;
-        start(p, args);
+        start(p, args, program);
         if (!p.waitForFinished(120000))
             qFatal("pellix did not end");
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
@@ -77,6 +81,28 @@ public:
     ScratchDir dir;
     QProcessEnvironment env;
 };
+
+// The columns of a table of command lines and what they give.
+void outcomeColumns()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("errHas"); // empty: nothing on standard error
+}
+
+void checkOutcome(const Outcome& o)
+{
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, errHas);
+    QCOMPARE(o.out, out);
+    QCOMPARE(o.exitCode, exitCode);
+    if (errHas.isEmpty())
+        QCOMPARE(o.err, QByteArray());
+    else
+        QVERIFY2(o.err.contains(errHas), o.err.constData());
+}
 
 bool processGone(qint64 pid)
 {
@@ -101,6 +127,9 @@ private slots:
     void failedStartup();
     void helpAndVersion();
     void ctrlCCancels();
+    void fleet_data();
+    void fleet();
+    void fleetCancelEndsEveryChild();
 };
 
 void TestHeadless::list()
@@ -116,10 +145,7 @@ void TestHeadless::list()
 
 void TestHeadless::run_data()
 {
-    QTest::addColumn<QStringList>("args");
-    QTest::addColumn<int>("exitCode");
-    QTest::addColumn<QByteArray>("out");
-    QTest::addColumn<QByteArray>("errHas");
+    outcomeColumns();
 
     QTest::newRow("task without prompt")
         << QStringList{"--run", "0"} << 0
@@ -185,17 +211,8 @@ void TestHeadless::run_data()
 void TestHeadless::run()
 {
     QFETCH(QStringList, args);
-    QFETCH(int, exitCode);
-    QFETCH(QByteArray, out);
-    QFETCH(QByteArray, errHas);
     Setup s;
-    const Outcome o = s.run(args);
-    QCOMPARE(o.out, out);
-    QCOMPARE(o.exitCode, exitCode);
-    if (errHas.isEmpty())
-        QCOMPARE(o.err, QByteArray());
-    else
-        QVERIFY2(o.err.contains(errHas), o.err.constData());
+    checkOutcome(s.run(args));
     QVERIFY(!QFileInfo::exists(s.dir.file("pwned.txt")));
     QVERIFY(!QFileInfo::exists(s.dir.file("hacked")));
 }
@@ -255,6 +272,101 @@ void TestHeadless::ctrlCCancels()
     QTRY_VERIFY(processGone(client));
     QVERIFY(!QFileInfo::exists(s.dir.file("__PELX.bat")));
     QVERIFY(!QFileInfo::exists(s.dir.file("__PELX.sql")));
+}
+
+// The section of one alias for task 0, as a single run prints it.
+QByteArray tablespaces(const QByteArray& alias)
+{
+    return "== " + alias + "\n" + kFixedArgs + "connect SYSTEM/tulipan@" + alias + "; \n" + kSettings +
+           "select tablespace_name from dba_tablespaces;\n" + kQuit;
+}
+
+void TestHeadless::fleet_data()
+{
+    outcomeColumns();
+
+    QTest::newRow("sections in list order")
+        << QStringList{"--run", "0", "--alias", "C,A,B"} << 0
+        << tablespaces("C") + tablespaces("A") + tablespaces("B") << QByteArray();
+    QTest::newRow("one alias with --jobs is a fleet")
+        << QStringList{"--run", "0", "--alias", "A", "--jobs", "1"} << 0 << tablespaces("A") << QByteArray();
+    QTest::newRow("alias file") << QStringList{"--run", "0", "--alias-file", "aliases.txt"} << 0
+                                << tablespaces("PROD1") + tablespaces("PROD2") << QByteArray();
+    QTest::newRow("prompt asked once, same value everywhere")
+        << QStringList{"--run", "1", "--arg1", "scott", "--alias", "A,B", "--jobs", "2"} << 0
+        << "== A\n" + kFixedArgs + "[SCOTT]\nconnect SYSTEM/tulipan@A; \n" + kSettings +
+               "select * from dba_sys_privs where grantee = '&1';\n" + kQuit + "== B\n" + kFixedArgs +
+               "[SCOTT]\nconnect SYSTEM/tulipan@B; \n" + kSettings +
+               "select * from dba_sys_privs where grantee = '&1';\n" + kQuit
+        << QByteArray();
+    QTest::newRow("unreachable alias")
+        << QStringList{"--run", "0", "--alias", "A,DOWN"} << 1
+        << tablespaces("A") + "== DOWN\nThe database cannot be reached\n"
+        << QByteArray("DOWN: The database cannot be reached");
+    QTest::newRow("interpreter missing") << QStringList{"--run", "0", "--alias", "A,B"} << 1
+                                         << QByteArray("== A\nThere is an error in CreateProcess: 2\n"
+                                                       "== B\nThere is an error in CreateProcess: 2\n")
+                                         << QByteArray("A: There is an error in CreateProcess");
+    QTest::newRow("each section as JSON tables")
+        << QStringList{"--run", "0", "--alias", "A,B", "--format", "json"} << 0
+        << QByteArray("== A\n[]\n== B\n[]\n") << QByteArray();
+    QTest::newRow("missing prompt value") << QStringList{"--run", "1", "--alias", "A,B"} << 2 << QByteArray()
+                                          << QByteArray("give it with --arg1");
+    QTest::newRow("jobs zero") << QStringList{"--run", "0", "--alias", "A,B", "--jobs", "0"} << 2 << QByteArray()
+                               << QByteArray("--jobs is a number from 1 to 32");
+    QTest::newRow("jobs too many") << QStringList{"--run", "0", "--alias", "A,B", "--jobs", "33"} << 2
+                                   << QByteArray() << QByteArray("--jobs is a number from 1 to 32");
+    QTest::newRow("no alias in the list") << QStringList{"--run", "0", "--alias", " , "} << 2 << QByteArray()
+                                          << QByteArray("--alias names no alias");
+    QTest::newRow("alias and alias file")
+        << QStringList{"--run", "0", "--alias", "A", "--alias-file", "aliases.txt"} << 2 << QByteArray()
+        << QByteArray("exclude each other");
+    QTest::newRow("alias file missing") << QStringList{"--run", "0", "--alias-file", "none.txt"} << 2
+                                        << QByteArray() << QByteArray("cannot be read");
+    QTest::newRow("jobs without --run") << QStringList{"--jobs", "2", "--list"} << 2 << QByteArray()
+                                        << QByteArray("need --run");
+}
+
+void TestHeadless::fleet()
+{
+    QFETCH(QStringList, args);
+    Setup s;
+    s.dir.write("aliases.txt", "# production\nPROD1\n  PROD2 # the second\n\n");
+    // "interpreter missing" runs a copy of the program without pellix-cmd beside it.
+    QString program;
+    if (QByteArray(QTest::currentDataTag()) == "interpreter missing") {
+        program = s.dir.file("pellix");
+        QVERIFY(QFile::copy(testsupport::builtProgram("pellix"), program));
+    }
+    checkOutcome(s.run(args, program));
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(testsupport::presentRunFiles(s.dir.path()), QStringList());
+}
+
+void TestHeadless::fleetCancelEndsEveryChild()
+{
+    Setup s;
+    QTemporaryDir runtime;
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    s.env.insert("XDG_RUNTIME_DIR", runtime.path());
+    QProcess p;
+    s.start(p, {"--run", "0", "--alias", "FLEETHANG1,FLEETHANG2,FLEETHANG3", "--jobs", "2"});
+    QTRY_COMPARE_WITH_TIMEOUT(readFile(s.dir.file("fleet-hang.pids")).count('\n'), 2, 60000);
+    QTest::qWait(100);
+    ::kill(pid_t(p.processId()), SIGTERM);
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 130);
+    QVERIFY(p.readAllStandardError().contains("The task was cancelled"));
+    QCOMPARE(p.readAllStandardOutput(), QByteArray("== FLEETHANG1\nThe task was cancelled\n"
+                                                   "== FLEETHANG2\nThe task was cancelled\n"
+                                                   "== FLEETHANG3\nThe task was cancelled\n"));
+    const QList<QByteArray> pids = readFile(s.dir.file("fleet-hang.pids")).trimmed().split('\n');
+    QCOMPARE(pids.size(), 2);
+    for (const QByteArray& pid : pids)
+        QTRY_VERIFY(processGone(pid.toLongLong()));
+    QCOMPARE(QDir(runtime.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(testsupport::presentRunFiles(s.dir.path()), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestHeadless)

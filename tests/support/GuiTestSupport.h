@@ -7,6 +7,7 @@
 #include "catalogue/Session.h"
 #include "catalogue/TaskCatalogue.h"
 #include "ui/CPTreeVw.h"
+#include "ui/dialogs/CFleetDlg.h"
 #include "ui/logic/FindLogic.h"
 
 #include <QFile>
@@ -75,6 +76,7 @@ class FakeTaskDialogs final : public pellix::ui::TaskDialogs {
 public:
     NoPrompts noPrompts;
     std::optional<pellix::ConnectionSettings> chosen; // nullopt: the user cancels
+    std::optional<pellix::FleetChoice> fleet;          // nullopt: the user cancels
     QStringList calls;
 
     pellix::PromptDialogs& prompts() override { return noPrompts; }
@@ -85,6 +87,12 @@ public:
             return false;
         conn = *chosen;
         return true;
+    }
+    std::optional<pellix::FleetChoice> chooseFleet(QWidget*, const std::vector<std::string>&,
+                                                   const pellix::ConnectionSettings&) override
+    {
+        calls << QStringLiteral("fleet");
+        return fleet;
     }
     void showDescription(QWidget*, const pellix::TaskRecord& task, pellix::Reporter&) override
     {

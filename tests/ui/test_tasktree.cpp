@@ -4,12 +4,17 @@
 #include "ui/CPDoc.h"
 #include "base/Reporter.h"
 #include "run/TaskRun.h"
+#include "ui/CFleetView.h"
 #include "ui/CPEditVw.h"
 #include "ui/CPTreeVw.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTreeWidget>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -359,6 +364,38 @@ private slots:
         QCOMPARE(f.tree.lastRun().stage, RunReport::Stage::NothingToRun);
         QVERIFY(f.pane.IsTextEmpty());
         QVERIFY(f.item(0)->isExpanded());
+    }
+
+    void runOnSeveralDatabases()
+    {
+        TreeFixture f;
+        guitest::addTask(f.cat(), "Storage", "Tablespaces");
+        f.init();
+        f.tree.expandAll();
+        QVERIFY(!f.tree.RunOnSeveralDatabases()); // no task selected: no dialog either
+        QCOMPARE(f.dialogs.calls, QStringList());
+        f.tree.setCurrentItem(f.item(0, 0));
+        QVERIFY(!f.tree.RunOnSeveralDatabases()); // cancelled
+        QCOMPARE(f.dialogs.calls, QStringList{"fleet"});
+
+        FleetChoice choice;
+        choice.aliases = {"PROD", "TEST"};
+        choice.conn.userName = "SYSTEM";
+        choice.jobs = 2;
+        f.dialogs.fleet = choice;
+        QSignalSpy started(&f.tree, &CPTreeVw::fleetStarted);
+        QPointer<ui::CFleetView> view = f.tree.RunOnSeveralDatabases();
+        QVERIFY(view);
+        QCOMPARE(started.count(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!view->isRunning(), 30000);
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(view->aliasList()->topLevelItem(i)->text(1), QStringLiteral("done"));
+        // Each run had a private folder: none saw another's counter file, and
+        // the counter of the working directory counts only the single run of the selection.
+        QCOMPARE(view->resultText()->toPlainText(), QStringLiteral("run 1\n"));
+        QCOMPARE(testsupport::readFile(f.dir.file("count")), QByteArray("1\n"));
+        view->close();
+        QTRY_VERIFY(!view);
     }
 
     void viewersActOnTheSelectedTask()

@@ -15,6 +15,7 @@ inline constexpr int ID_RESULT_FIND = 32786;
 inline constexpr int ID_RESULT_FIND_NEXT = 32787;
 inline constexpr int ID_SWITCH_PANE = 32788;
 inline constexpr int ID_TASK_DESCRIPTION = 32794;
+inline constexpr int ID_RUN_FLEET = 32795; // Run on several databases
 inline constexpr int ID_APP_ABOUT = 57664;
 inline constexpr int ID_APP_EXIT = 57665;
 inline constexpr int ID_VIEW_TOOLBAR = 59392;

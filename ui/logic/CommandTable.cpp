@@ -12,6 +12,8 @@ namespace {
 const CommandDef kCommands[] = {
     {ID_CHOOSE_DATABASE, "ID_CHOOSE_DATABASE", "&Choose a database ...", nullptr, "F6",
      "Choose a database \n Choose a database", "choose-database", false},
+    {ID_RUN_FLEET, "ID_RUN_FLEET", "Run on &several databases ...", nullptr, "Ctrl+F5",
+     "Run the selected task on several databases at once\nRun on several databases", nullptr, false},
     {ID_REFRESH, "ID_REFRESH", "&Refresh", "&Refresh", "F5", "Refresh the result\nRefresh the result", "refresh",
      false},
     {ID_TASK_SQL, "ID_TASK_SQL", "SQL for the task", "&SQL for the task", "F4",

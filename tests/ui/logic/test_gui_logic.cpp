@@ -90,6 +90,7 @@ private slots:
         QTest::newRow("F4") << "F4" << "ID_TASK_SQL";
         QTest::newRow("F5") << "F5" << "ID_REFRESH";
         QTest::newRow("F6") << "F6" << "ID_CHOOSE_DATABASE";
+        QTest::newRow("Ctrl+F5") << "Ctrl+F5" << "ID_RUN_FLEET";
         QTest::newRow("Ctrl+A") << "Ctrl+A" << "ID_RESULT_SELECT_ALL";
         QTest::newRow("Ctrl+C") << "Ctrl+C" << "ID_RESULT_COPY";
         QTest::newRow("Ctrl+F") << "Ctrl+F" << "ID_RESULT_FIND";

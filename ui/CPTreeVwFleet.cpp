@@ -1,0 +1,45 @@
+// The tree's "Run on several databases": the databases are chosen, the
+// task's prompts asked once, and the runs go on in a window of their own.
+#include "catalogue/AliasFile.h"
+#include "catalogue/ClientEnvironment.h"
+#include "catalogue/TaskCatalogue.h"
+#include "run/FleetRun.h"
+#include "ui/CFleetView.h"
+#include "ui/CPTreeVw.h"
+#include "ui/dialogs/CFleetDlg.h"
+
+namespace pellix::ui
+{
+
+std::optional<FleetChoice> TaskDialogs::chooseFleet(QWidget* owner, const std::vector<std::string>& aliases,
+                                                    const ConnectionSettings& conn)
+{
+    return ChooseFleetDialog(owner, aliases, conn);
+}
+
+CFleetView* CPTreeVw::RunOnSeveralDatabases()
+{
+    const std::optional<int> task = selectedItemData();
+    const TaskCatalogue& cat = m_session.catalogue;
+    if (m_running || !task || *task < 0 || *task >= cat.taskCount)
+        return nullptr;
+    const ClientEnvironment& env = m_session.environment;
+    const std::optional<FleetChoice> choice =
+        m_dialogs->chooseFleet(window(), ReadAliasFile(AliasFilePath(env)), m_session.connection);
+    if (!choice || choice->aliases.empty())
+        return nullptr;
+    const std::optional<RunScriptValues> values = GatherFleetValues(cat, *task, choice->conn, env, promptDialogs());
+    if (!values)
+        return nullptr;
+    auto* view = new CFleetView(window());
+    FleetOptions options;
+    options.jobs = choice->jobs;
+    options.run = m_runOptions;
+    view->start(std::make_unique<FleetRun>(*values, choice->aliases, options),
+                QString::fromUtf8(cat.tasks[*task].label));
+    emit fleetStarted(view);
+    view->show();
+    return view;
+}
+
+} // namespace pellix::ui
