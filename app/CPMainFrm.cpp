@@ -3,6 +3,7 @@
 #include "app/CPApp.h"
 #include "app/CPDoc.h"
 #include "app/CommandIds.h"
+#include "app/StartFolder.h"
 #include "catalogue/Startup.h"
 #include "ui/CPEditVw.h"
 #include "ui/CPTreeVw.h"
@@ -13,7 +14,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QProcess>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -39,6 +43,8 @@ struct CommandDef {
 const CommandDef kCommands[] = {
     {ID_CHOOSE_DATABASE, "&Choose a database ...\tF6", nullptr, "Choose a database \n Choose a database",
      "choose-database"},
+    {ID_OPEN_CATALOGUE_FOLDER, "&Open catalogue folder…", nullptr,
+     "Start Pellix afresh in another catalogue folder\nOpen catalogue folder", nullptr},
     {ID_REFRESH, "&Refresh\tF5", "&Refresh\tF5", "Refresh the result\nRefresh the result", "refresh"},
     {ID_TASK_SQL, "SQL for the task\tF4", "&SQL for the task\tF4", "Show associated SQL\nShow associated SQL", "sql"},
     {ID_TASK_DESCRIPTION, "Description for the task\tF1", "&Description for the task\tF1",
@@ -102,6 +108,12 @@ CPMainFrm::CPMainFrm(Reporter* startupReporter) : m_reporter(&ui::messageBoxRepo
 {
     ui::InitResources();
     m_urlOpener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    m_folderChooser = [](QWidget* owner) {
+        return QFileDialog::getExistingDirectory(owner, QStringLiteral("Open catalogue folder"), QDir::currentPath());
+    };
+    m_relauncher = [](const QString& folder) {
+        return QProcess::startDetached(QCoreApplication::applicationFilePath(), {}, folder);
+    };
 
     // Detection and catalogue come first; their messages have no owner
     // because no window is shown yet.
@@ -149,7 +161,7 @@ void CPMainFrm::OnCreateClient()
 void CPMainFrm::createActions()
 {
     for (const CommandDef& c : kCommands) {
-        auto* a = new QAction(QString::fromLatin1(c.menuText), this);
+        auto* a = new QAction(QString::fromUtf8(c.menuText), this);
         a->setData(c.id);
         const QString string = QString::fromLatin1(c.string);
         const qsizetype nl = string.indexOf(QLatin1Char('\n'));
@@ -173,6 +185,7 @@ void CPMainFrm::createMenus()
     QMenuBar* bar = menuBar();
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->addAction(action(ID_CHOOSE_DATABASE));
+    file->addAction(action(ID_OPEN_CATALOGUE_FOLDER));
     file->addSeparator();
     file->addAction(action(ID_APP_EXIT));
 
@@ -340,6 +353,7 @@ bool CPMainFrm::ExecuteCommand(int id)
     case ID_RESULT_COPY: OnCopy(); break;
     case ID_HELP_CONTENT: OnHelpContent(); break;
     case ID_SWITCH_PANE: OnSwitchPane(); break;
+    case ID_OPEN_CATALOGUE_FOLDER: OnOpenCatalogueFolder(); break;
     default: return false;
     }
     UpdateCommands();
@@ -373,6 +387,27 @@ void CPMainFrm::OnHelpContent()
     const bool opened = page.isFile() && m_urlOpener(QUrl::fromLocalFile(page.absoluteFilePath()));
     if (!opened)
         m_reporter->showMessage(static_cast<QWidget*>(this), kCaptionError, kMsgNoHelpViewer);
+}
+
+void CPMainFrm::OnOpenCatalogueFolder()
+{
+    const QString folder = m_folderChooser(this);
+    if (folder.isEmpty())
+        return;
+    if (!QFileInfo(QDir(folder), QString::fromLatin1(kCatalogueFile)).isFile()) {
+        m_reporter->showMessage(static_cast<QWidget*>(this), kCaptionError,
+                                "There is no task catalogue " + std::string(kCatalogueFile) + " in " +
+                                    folder.toStdString());
+        return;
+    }
+    // The catalogue is read once per process, from the current folder: a new
+    // process started there takes this window's place.
+    if (!m_relauncher(folder)) {
+        m_reporter->showMessage(static_cast<QWidget*>(this), kCaptionError,
+                                "Pellix cannot be started in " + folder.toStdString());
+        return;
+    }
+    close();
 }
 
 void CPMainFrm::OnSwitchPane()

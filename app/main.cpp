@@ -1,4 +1,5 @@
 #include "app/Headless.h"
+#include "app/StartFolder.h"
 
 #include <cstdio>
 #include <dlfcn.h>
@@ -53,7 +54,20 @@ int runWindow(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    const pellix::StartOptions start = pellix::TakeStartOptions(argc, argv);
+    if (!start.error.empty())
+        return pellix::ReportUsageError(start.error);
+    if (start.demo) {
+        if (std::string err = pellix::EnterDemo(executableDir() + "/" PELLIX_DEMO_RELDIR); !err.empty()) {
+            std::fprintf(stderr, "pellix: %s\n", err.c_str());
+            return 3;
+        }
+    } else if (start.lastFolder) {
+        pellix::EnterLastFolder();
+    }
     if (auto rc = pellix::RunHeadlessIfRequested(argc, argv))
         return *rc;
+    // The window remembers its catalogue for the desktop entry's --last-folder.
+    pellix::RememberCurrentCatalogue();
     return runWindow(argc, argv);
 }
