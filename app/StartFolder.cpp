@@ -203,9 +203,13 @@ StartOptions TakeStartOptions(int& argc, char** argv)
     return o;
 }
 
-void EnterLastFolder()
+void EnterLastFolder(const std::string& installedDemo)
 {
-    if (const auto folder = LastCatalogueFolder(); folder && ::chdir(folder->c_str()) == 0)
+    const auto folder = LastCatalogueFolder();
+    // The demo's copy works only with the demo's client: enter it as --demo does.
+    if (folder && *folder == UserDataDir() + "/demo" && EnterDemo(installedDemo).empty())
+        return;
+    if (folder && ::chdir(folder->c_str()) == 0)
         return;
     // Staying where the desktop started us is all that is left when even the home folder is gone.
     if (::chdir(homeDir().c_str()) != 0)

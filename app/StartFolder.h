@@ -38,8 +38,9 @@ struct StartOptions {
 // headless mode and the window see the command line they always saw.
 StartOptions TakeStartOptions(int& argc, char** argv);
 
-// Changes to the remembered folder, else to the home folder.
-void EnterLastFolder();
+// Changes to the remembered folder (entering the demo as EnterDemo does when
+// that folder is the demo's copy), else to the home folder.
+void EnterLastFolder(const std::string& installedDemo);
 
 // Makes `<user data>/demo` from `installedDemo` (its work/ folder) on first
 // use, writes the demo's registry file beside it, points the environment at

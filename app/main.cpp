@@ -57,13 +57,14 @@ int main(int argc, char** argv)
     const pellix::StartOptions start = pellix::TakeStartOptions(argc, argv);
     if (!start.error.empty())
         return pellix::ReportUsageError(start.error);
+    const std::string installedDemo = executableDir() + "/" PELLIX_DEMO_RELDIR;
     if (start.demo) {
-        if (std::string err = pellix::EnterDemo(executableDir() + "/" PELLIX_DEMO_RELDIR); !err.empty()) {
+        if (std::string err = pellix::EnterDemo(installedDemo); !err.empty()) {
             std::fprintf(stderr, "pellix: %s\n", err.c_str());
             return 3;
         }
     } else if (start.lastFolder) {
-        pellix::EnterLastFolder();
+        pellix::EnterLastFolder(installedDemo);
     }
     if (auto rc = pellix::RunHeadlessIfRequested(argc, argv))
         return *rc;

@@ -50,6 +50,13 @@ list=$("$usr/bin/pellix" --demo --list) || fail "pellix --demo --list failed"
 result=$("$usr/bin/pellix" --demo --run 4) || fail "the demo's Tablespaces task failed"
 [[ $result == *SYSTEM* ]] || fail "unexpected result of the Tablespaces task: $result"
 
+# The window opens (offscreen) from the installed module and stays open;
+# the desktop entry's --last-folder then finds the demo's folder.
+rc=0
+QT_QPA_PLATFORM=offscreen timeout 5 "$usr/bin/pellix" --demo >"$root/window.txt" 2>&1 || rc=$?
+[ "$rc" -eq 124 ] || fail "the window did not stay open (exit $rc): $(cat "$root/window.txt")"
+[[ $(cd / && "$usr/bin/pellix" --last-folder --list) == "$list" ]] || fail "--last-folder does not start in the demo"
+
 for page in pellix pellix-cmd pellix-sqlplus; do
   warnings=$(MANWIDTH=80 man --warnings -l "$usr/share/man/man1/$page.1" 2>&1 >"$root/$page.txt") ||
     fail "man -l $page.1 failed"

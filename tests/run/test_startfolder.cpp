@@ -80,12 +80,13 @@ struct User {
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
                 p.readAllStandardError()};
     }
-    // The window remembers its folder before it finds that there is no display.
+    // The window remembers its folder before it finds that there is no
+    // display (or, in a laid-out installation, no window module).
     void openWindowIn(const QString& cwd)
     {
         const Outcome o = run({}, cwd);
         QCOMPARE(o.exitCode, 2);
-        QVERIFY(o.err.contains("no graphical display"));
+        QVERIFY(o.err.contains("no graphical display") || o.err.contains("pellix-window.so cannot be loaded"));
     }
     QString lastFolderFile() const { return dir.file("config/pellix/last-folder"); }
 };
@@ -122,6 +123,7 @@ private slots:
     void startFolder_data();
     void startFolder();
     void demoOnFirstUse();
+    void lastFolderIsTheDemo();
     void demoKeepsTheUsersCopy();
     void demoWithoutXdgDataHome();
     void demoNotInstalled();
@@ -216,6 +218,26 @@ void TestStartFolder::demoOnFirstUse()
     QVERIFY2(o.out.contains("SYSTEM"), o.out.constData());
     QVERIFY(QFileInfo::exists(copy + "/__PELX.txt"));
     QCOMPARE(QDir(copy).entryList({"__PELX.bat", "__PELX.sql", "_pflag.txt"}, QDir::Files), QStringList());
+}
+
+void TestStartFolder::lastFolderIsTheDemo()
+{
+    User u;
+    const Installed inst(u.dir);
+    u.program = inst.program();
+    u.env.insert("ORACLE_HOME", u.dir.file("no-such-home"));
+    u.env.insert("PELLIX_REGISTRY", u.dir.file("no-such.reg"));
+    const Outcome demo = u.run({"--demo", "--list"}, u.home());
+    QCOMPARE(demo.exitCode, 0);
+    u.openWindowIn(u.home()); // a window in a folder without a catalogue changes nothing
+    QVERIFY(!QFileInfo::exists(u.lastFolderFile()));
+    const QString elsewhere = u.folder("elsewhere", "Elsewhere");
+    u.run({"--demo"}, elsewhere); // the window, without its module here
+    QCOMPARE(readFile(u.lastFolderFile()), QFile::encodeName(u.dir.file("data/pellix/demo")) + "\n");
+    const Outcome o = u.run({"--last-folder", "--list"}, u.dir.path());
+    QCOMPARE(o.err, QByteArray());
+    QCOMPARE(o.exitCode, 0);
+    QCOMPARE(o.out, demo.out);
 }
 
 void TestStartFolder::demoKeepsTheUsersCopy()
