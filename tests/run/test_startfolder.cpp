@@ -113,6 +113,19 @@ struct Installed {
     QString program() const { return prefix + "/" PELLIX_INSTALL_BINDIR "/pellix"; }
 };
 
+// A user of that installation whose own client settings, which must not
+// take the demo elsewhere, lead nowhere.
+struct DemoUser : User {
+    const Installed inst{dir};
+    DemoUser()
+    {
+        program = inst.program();
+        env.insert("ORACLE_HOME", dir.file("no-such-home"));
+        env.insert("TNS_ADMIN", dir.file("no-such-admin"));
+        env.insert("PELLIX_REGISTRY", dir.file("no-such.reg"));
+    }
+};
+
 } // namespace
 
 class TestStartFolder : public QObject
@@ -185,14 +198,7 @@ void TestStartFolder::startFolder()
 
 void TestStartFolder::demoOnFirstUse()
 {
-    User u;
-    const Installed inst(u.dir);
-    u.program = inst.program();
-    // The user's own client settings must not take the demo elsewhere.
-    u.env.insert("ORACLE_HOME", u.dir.file("no-such-home"));
-    u.env.insert("TNS_ADMIN", u.dir.file("no-such-admin"));
-    u.env.insert("PELLIX_REGISTRY", u.dir.file("no-such.reg"));
-
+    DemoUser u;
     Outcome o = u.run({"--demo", "--list"}, u.home());
     QCOMPARE(o.err, QByteArray());
     QCOMPARE(o.exitCode, 0);
@@ -207,7 +213,7 @@ void TestStartFolder::demoOnFirstUse()
     QCOMPARE(modeOf(copy + "/Pellix.ini"), kPrivateFile);
     const QString registry = u.dir.file("data/pellix/demo-registry.reg");
     QCOMPARE(modeOf(registry), kPrivateFile);
-    QVERIFY(readFile(registry).contains("\"ORACLE_HOME\"=\"" + QFile::encodeName(inst.demo) + "/home\"\r\n"));
+    QVERIFY(readFile(registry).contains("\"ORACLE_HOME\"=\"" + QFile::encodeName(u.inst.demo) + "/home\"\r\n"));
     QVERIFY(QDir(u.dir.path()).entryList({".demo.*", "demo.*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
     QCOMPARE(QDir(u.dir.file("data/pellix")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              (QStringList{"demo", "demo-registry.reg"}));
@@ -222,11 +228,7 @@ void TestStartFolder::demoOnFirstUse()
 
 void TestStartFolder::lastFolderIsTheDemo()
 {
-    User u;
-    const Installed inst(u.dir);
-    u.program = inst.program();
-    u.env.insert("ORACLE_HOME", u.dir.file("no-such-home"));
-    u.env.insert("PELLIX_REGISTRY", u.dir.file("no-such.reg"));
+    DemoUser u;
     const Outcome demo = u.run({"--demo", "--list"}, u.home());
     QCOMPARE(demo.exitCode, 0);
     u.openWindowIn(u.home()); // a window in a folder without a catalogue changes nothing
@@ -242,9 +244,7 @@ void TestStartFolder::lastFolderIsTheDemo()
 
 void TestStartFolder::demoKeepsTheUsersCopy()
 {
-    User u;
-    const Installed inst(u.dir);
-    u.program = inst.program();
+    DemoUser u;
     QCOMPARE(u.run({"--demo", "--list"}, u.home()).exitCode, 0);
     u.dir.write("data/pellix/demo/Pellix.ini", catalogue("Mine"));
     const Outcome o = u.run({"--demo", "--list"}, u.home());
@@ -254,9 +254,7 @@ void TestStartFolder::demoKeepsTheUsersCopy()
 
 void TestStartFolder::demoWithoutXdgDataHome()
 {
-    User u;
-    const Installed inst(u.dir);
-    u.program = inst.program();
+    DemoUser u;
     u.env.insert("XDG_DATA_HOME", "relative/data"); // ignored, as the XDG rules say
     QCOMPARE(u.run({"--demo", "--list"}, u.home()).exitCode, 0);
     QVERIFY(QFileInfo::exists(u.home() + "/.local/share/pellix/demo/Pellix.ini"));
@@ -265,15 +263,13 @@ void TestStartFolder::demoWithoutXdgDataHome()
 
 void TestStartFolder::demoNotInstalled()
 {
-    User u;
-    const Installed inst(u.dir);
-    u.program = inst.program();
-    QVERIFY(QFile::remove(inst.demo + "/work/Pellix.ini"));
+    DemoUser u;
+    QVERIFY(QFile::remove(u.inst.demo + "/work/Pellix.ini"));
     const Outcome o = u.run({"--demo", "--list"}, u.home());
     QCOMPARE(o.exitCode, 3);
     QCOMPARE(o.out, QByteArray());
     QCOMPARE(o.err,
-             "pellix: the demo is not installed (" + QFile::encodeName(inst.demo) + "/work/Pellix.ini is missing)\n");
+             "pellix: the demo is not installed (" + QFile::encodeName(u.inst.demo) + "/work/Pellix.ini is missing)\n");
     QVERIFY(!QFileInfo::exists(u.dir.file("data/pellix/demo")));
 }
 
