@@ -62,6 +62,7 @@ for page in pellix pellix-cmd pellix-sqlplus; do
     fail "man -l $page.1 failed"
   [ -z "$warnings" ] || fail "man -l $page.1: $warnings"
   grep -q '^NAME' "$root/$page.txt" || fail "$page.1 renders without a NAME section"
+  grep -q "Pellix $version" "$root/$page.txt" || fail "$page.1 does not name Pellix $version"
 done
 
 # Completion of --run offers the demo's task indexes.

@@ -21,7 +21,7 @@ QString helpText()
 // The manual's text with roff's escaped hyphens made plain.
 QString manualText()
 {
-    return QString::fromUtf8(testsupport::readFile(PELLIX_SOURCE_DIR "/packaging/man/pellix.1"))
+    return QString::fromUtf8(testsupport::readFile(PELLIX_BINARY_DIR "/packaging/man/pellix.1"))
         .replace(QStringLiteral("\\-"), QStringLiteral("-"));
 }
 
