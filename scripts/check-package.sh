@@ -23,10 +23,10 @@ done
 
 dpkg -x "$deb" "$root"
 usr=$root/usr
-for f in bin/pellix bin/pellix-cmd bin/pellix-sqlplus lib/pellix/pellix-window.so \
+for f in bin/pellix bin/pellix-demo bin/pellix-cmd bin/pellix-sqlplus lib/pellix/pellix-window.so \
   share/applications/pellix.desktop share/applications/pellix-demo.desktop \
   share/icons/hicolor/scalable/apps/pellix.svg share/metainfo/org.pellix.Pellix.metainfo.xml \
-  share/man/man1/pellix.1 share/man/man1/pellix-cmd.1 share/man/man1/pellix-sqlplus.1 \
+  share/man/man1/pellix.1 share/man/man1/pellix-demo.1 share/man/man1/pellix-cmd.1 share/man/man1/pellix-sqlplus.1 \
   share/bash-completion/completions/pellix share/doc/pellix/copyright share/doc/pellix/Pellix.html \
   share/pellix/demo/work/Pellix.ini share/pellix/demo/home/bin/sqlplus share/pellix/demo/data/demo.db; do
   [ -e "$usr/$f" ] || fail "the package lacks /usr/$f"
@@ -47,6 +47,7 @@ cd "$HOME"
 list=$("$usr/bin/pellix" --demo --list) || fail "pellix --demo --list failed"
 [[ $list == *$'Storage\n\t4\tTablespaces'* ]] || fail "unexpected demo catalogue: $list"
 [ -f "$XDG_DATA_HOME/pellix/demo/Pellix.ini" ] || fail "the demo was not copied"
+[[ $("$usr/bin/pellix-demo" --list) == "$list" ]] || fail "pellix-demo --list differs from pellix --demo --list"
 result=$("$usr/bin/pellix" --demo --run 4) || fail "the demo's Tablespaces task failed"
 [[ $result == *SYSTEM* ]] || fail "unexpected result of the Tablespaces task: $result"
 
