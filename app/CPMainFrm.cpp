@@ -17,10 +17,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QProcess>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
