@@ -4,6 +4,8 @@
 #include "catalogue/Reporter.h"
 #include "catalogue/Startup.h"
 #include "catalogue/TaskCatalogue.h"
+#include "results/ResultTables.h"
+#include "results/TableExport.h"
 #include "run/TaskArguments.h"
 #include "run/TaskRun.h"
 
@@ -55,6 +57,8 @@ constexpr const char* kUsage = "usage: pellix [--demo | --last-folder] [--list |
                                "      --alias ALIAS          database alias (default: from start-up)\n"
                                "      --user USER            user name (default: SYSTEM); \"/\" for an external login\n"
                                "      --client-version V     8.x (default) or 7.x\n"
+                               "      --format FORMAT        text (default, the result as shown), csv (its\n"
+                               "                             tables as CSV) or json (its tables as JSON)\n"
                                "  -h, --help                 print this help\n"
                                "  --version                  print the version\n"
                                "\n"
@@ -111,7 +115,7 @@ struct Options {
     bool help = false;
     bool version = false;
     std::string index;
-    std::optional<std::string> arg1, arg2, query, alias, user, clientVersion;
+    std::optional<std::string> arg1, arg2, query, alias, user, clientVersion, format;
 };
 
 bool isHeadlessOption(std::string_view a)
@@ -175,6 +179,8 @@ std::string parseOptions(int argc, char** argv, Options& o)
             err = value(o.user);
         else if (a == "--client-version")
             err = value(o.clientVersion);
+        else if (a == "--format")
+            err = value(o.format);
         else if (a == "--password" || a.starts_with("--password"))
             err = "the password is never taken from the command line: set PELLIX_PASSWORD";
         else
@@ -187,6 +193,10 @@ std::string parseOptions(int argc, char** argv, Options& o)
         return "--list, --run, --help and --version exclude each other";
     if (!o.run && (o.arg1 || o.arg2 || o.query || o.alias || o.user || o.clientVersion))
         return "the options of a task need --run";
+    if (o.format && *o.format != "text" && *o.format != "csv" && *o.format != "json")
+        return "--format is text, csv or json";
+    if (o.format && !o.run)
+        return "--format needs --run";
     return {};
 }
 
@@ -288,7 +298,8 @@ private:
     CountingReporter m_reporter;
 };
 
-void printResult(const std::string& text)
+// The result with LF line ends, or its tables in the format asked for.
+void printResult(const std::string& text, const std::optional<std::string>& format)
 {
     std::string out;
     out.reserve(text.size() + 1);
@@ -297,6 +308,10 @@ void printResult(const std::string& text)
             continue;
         out.push_back(text[i]);
     }
+    if (format == "csv")
+        out = results::TablesAsCsv(results::ResultTablesOf(out));
+    else if (format == "json")
+        out = results::TablesAsJson(results::ResultTablesOf(out));
     std::fwrite(out.data(), 1, out.size(), stdout);
     std::fflush(stdout);
 }
@@ -382,7 +397,7 @@ int runTask(const Options& o)
     case RunReport::Stage::Ran:
         break;
     }
-    printResult(report.resultText);
+    printResult(report.resultText, o.format);
     if (report.startError || report.filesLeft)
         return kExitRunError;
     if (report.resultText == kUnreachableText) {

@@ -74,5 +74,5 @@ completions=$(
   _pellix
   echo "${COMPREPLY[*]}"
 )
-[[ " $completions " == *" 0 1 2 3 4 "* && " $completions " == *" 24 "* ]] || fail "completion of --run offers: $completions"
+[[ " $completions " == *" 0 "* && " $completions " == *" 4 "* && " $completions " == *" 24 "* ]] || fail "completion of --run offers: $completions"
 echo "check-package: $(basename "$deb") is sound"

@@ -16,7 +16,8 @@
 # database (pellix_test, with pg_stat_statements where it is installed) and a
 # second one without extensions (pellix_plain); a role named after the operating-system user who runs the tests
 # may log in over the socket with peer authentication, which is what
-# "connect /@alias" exercises.
+# "connect /@alias" exercises. A role without pg_monitor (pellix_nopriv, same
+# password) shows what the catalogue's tasks do for an ordinary user.
 set -euo pipefail
 
 usage() {
@@ -186,12 +187,16 @@ BEGIN
   IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'pellix_test') THEN
     CREATE ROLE pellix_test LOGIN;
   END IF;
+  IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'pellix_nopriv') THEN
+    CREATE ROLE pellix_nopriv LOGIN;
+  END IF;
   IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = '$os_user') THEN
     CREATE ROLE "$os_user" LOGIN;
   END IF;
 END
 \$do\$;
 ALTER ROLE pellix_test PASSWORD '$password';
+ALTER ROLE pellix_nopriv PASSWORD '$password';
 GRANT pg_monitor TO pellix_test;
 GRANT pg_monitor TO "$os_user";
 SELECT 'CREATE DATABASE pellix_test OWNER pellix_test'
@@ -217,6 +222,7 @@ PG_PORT=$port
 PG_DB=pellix_test
 PG_PLAIN_DB=pellix_plain
 PG_USER=pellix_test
+PG_NOPRIV_USER=pellix_nopriv
 PG_PASSWORD=$password
 PG_SOCKET_DIR=$data
 PG_OS_USER=$os_user

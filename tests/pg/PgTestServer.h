@@ -21,6 +21,7 @@ namespace pgtest {
 
 struct Server {
     QString host, port, db, plainDb, user, password, socketDir, osUser, bin;
+    QString noprivUser; // a role without pg_monitor; empty on an older server
     bool ok = false;
 };
 
@@ -44,6 +45,7 @@ inline Server loadServer()
     s.db = v.value("PG_DB");
     s.plainDb = v.value("PG_PLAIN_DB");
     s.user = v.value("PG_USER");
+    s.noprivUser = v.value("PG_NOPRIV_USER");
     s.password = v.value("PG_PASSWORD");
     s.socketDir = v.value("PG_SOCKET_DIR");
     s.osUser = v.value("PG_OS_USER");

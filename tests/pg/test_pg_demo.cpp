@@ -99,6 +99,30 @@ private slots:
                                                   "insert into pellix_demo_orders select g, repeat('x', 50) from generate_series(1, 2000) g;\n"
                                                   "delete from pellix_demo_orders where id % 2 = 0;\n"
                                                   "analyze pellix_demo_orders;\n"
+                                                  // A copy of the primary key for the duplicate indexes.
+                                                  "create index pellix_demo_orders_id_copy on pellix_demo_orders (id);\n"
+                                                  // Pages but no statistics: the bloat task has no estimate.
+                                                  "drop table if exists pellix_demo_unanalyzed;\n"
+                                                  "create table pellix_demo_unanalyzed (id integer, note text)"
+                                                  " with (autovacuum_enabled = false);\n"
+                                                  "insert into pellix_demo_unanalyzed select g, repeat('y', 40)"
+                                                  " from generate_series(1, 2000) g;\n"
+                                                  "create index pellix_demo_unanalyzed_id on pellix_demo_unanalyzed (id);\n"
+                                                  // A partitioned table holds its data in its partitions.
+                                                  "drop table if exists pellix_demo_parted;\n"
+                                                  "create table pellix_demo_parted (id integer, note text)"
+                                                  " partition by range (id);\n"
+                                                  "create table pellix_demo_parted_low partition of pellix_demo_parted"
+                                                  " for values from (0) to (10000);\n"
+                                                  "create table pellix_demo_parted_high partition of pellix_demo_parted"
+                                                  " for values from (10000) to (20000);\n"
+                                                  "insert into pellix_demo_parted select g, repeat('z', 100)"
+                                                  " from generate_series(1, 19999) g;\n"
+                                                  "analyze pellix_demo_parted;\n"
+                                                  "drop sequence if exists pellix_demo_ticket;\n"
+                                                  "create sequence pellix_demo_ticket maxvalue 100;\n"
+                                                  "select setval('pellix_demo_ticket', 95);\n"
+                                                  "commit;\n"
                                                   "quit;\n")
                                        .arg(m_server.user, m_server.password)
                                        .toUtf8());
@@ -132,6 +156,31 @@ private slots:
                                      << QStringList{"pellix_demo_orders_pkey", "TRUE"};
         QTest::newRow("bloat") << "Bloat estimate" << QStringList{}
                                << QStringList{"BLOAT_PCT", "pellix_demo_orders"};
+        QTest::newRow("bloat without statistics")
+            << "Bloat estimate" << QStringList{}
+            << QStringList{"pellix_demo_unanalyzed                           19                no estimate"
+                           "            not analyzed"};
+        QTest::newRow("a partitioned table counts its partitions")
+            << "Table sizes" << QStringList{"--arg1", "PUBLIC"}
+            << QStringList{"pellix_demo_parted                       partitioned      19999",
+                           "pellix_demo_parted_low                   partition"};
+        QTest::newRow("connections") << "Connections against max_connections" << QStringList{}
+                                     << QStringList{"MAX_CONNECTIONS", "pellix_test"};
+        QTest::newRow("wraparound") << "Transaction ID wraparound" << QStringList{}
+                                    << QStringList{"PCT_TO_WRAPAROUND", "pellix_plain", "XID_AGE"};
+        QTest::newRow("xmin horizon") << "What holds back the xmin horizon" << QStringList{} << QStringList{};
+        QTest::newRow("vacuum health") << "Vacuum and analyze health" << QStringList{}
+                                       << QStringList{"DEAD_ROWS", "pellix_demo_orders", "MAX_WORKERS"};
+        QTest::newRow("duplicate indexes") << "Invalid and duplicate indexes" << QStringList{}
+                                           << QStringList{"pellix_demo_orders_id_copy               pellix_demo_orders_pkey"};
+        QTest::newRow("sequences") << "Sequences near their limit" << QStringList{}
+                                   << QStringList{"pellix_demo_ticket                               95         100       94.9"};
+        QTest::newRow("wal archiving") << "WAL archiving and pg_wal size" << QStringList{}
+                                       << QStringList{"ARCHIVE_MODE", " files, "};
+        QTest::newRow("top sql") << "Top SQL by total time and I/O" << QStringList{} << QStringList{"HIT_PCT"};
+        QTest::newRow("cache hit") << "Cache hit ratio, temp files and deadlocks" << QStringList{}
+                                   << QStringList{"CACHE_HIT_PCT", "pellix_test"};
+        QTest::newRow("checkpoints") << "Checkpoint health" << QStringList{} << QStringList{"REQUESTED_PCT", "5min"};
         QTest::newRow("replication") << "Replication status" << QStringList{}
                                      << QStringList{"primary", "Replication slots"};
         QTest::newRow("settings") << "Settings" << QStringList{"--arg1", "WAL_LEVEL"}
@@ -159,6 +208,82 @@ private slots:
         // Only the result file stays behind; the password files are gone.
         QVERIFY(!QFile::exists(m_dir.filePath("__PELX.sql")));
         QVERIFY(!QFile::exists(m_dir.filePath("__PELX.bat")));
+    }
+
+    // Every task of the catalogue, each with sample values for its prompt,
+    // runs without an error line, for the pg_monitor role and for a role
+    // without it.
+    void everyCatalogueTaskRuns_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::newRow("pg_monitor") << QString("monitor");
+        QTest::newRow("no privileges") << QString("nopriv");
+    }
+
+    void everyCatalogueTaskRuns()
+    {
+        PG_REQUIRE_SERVER(m_server);
+        QFETCH(QString, user);
+        const QString login = user == "monitor" ? m_server.user : m_server.noprivUser;
+        if (login.isEmpty())
+            QSKIP("the test server has no role without privileges");
+        const QMap<QString, QStringList> sample{{"SCHEMA", {"--arg1", "%"}},
+                                                {"SETTING", {"--arg1", "WAL"}},
+                                                {"SLOWSTMT", {"--arg1", "5", "--arg2", "0"}},
+                                                {"FREEQRY", {"--query", "select 1 as one"}}};
+        QFile ini(m_dir.filePath("Pellix.ini"));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = ini.readAll().split('\n');
+        int index = 0;
+        bool inTasks = false;
+        for (const QByteArray& line : lines) {
+            QVERIFY2(line.size() < 200, line.constData());
+            if (line.startsWith("[TASK]"))
+                inTasks = true;
+            const QList<QByteArray> f = line.split('"');
+            if (!inTasks || f.size() < 13)
+                continue;
+            const QString prompt = QString::fromLatin1(f[9]);
+            const Outcome r = run(QStringList{"--run", QString::number(index++), "--user", login} +
+                                      sample.value(prompt),
+                                  m_server.password);
+            QCOMPARE(r.exitCode, 0);
+            QVERIFY2(!r.out.contains("ORA-") && !r.out.contains("SP2-"), qPrintable(QString::fromLatin1(f[3] + "\n" + r.out)));
+        }
+        QVERIFY(index >= 18);
+    }
+
+    // A session that waits for a lock shows with the session that holds it.
+    void aBlockedSessionWithItsBlocker()
+    {
+        PG_REQUIRE_SERVER(m_server);
+        ScratchDir scratch;
+        const QString login = QStringLiteral("connect %1/%2@PGTEST;\n").arg(m_server.user, m_server.password);
+        scratch.write("hold.sql", (login + "lock table pellix_demo_orders in access exclusive mode;\n"
+                                           "select pg_sleep(6);\nquit;\n")
+                                      .toUtf8());
+        scratch.write("wait.sql", (login + "select count(*) from pellix_demo_orders;\nquit;\n").toUtf8());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TNS_ADMIN", m_dir.path());
+        QProcess hold, wait;
+        for (QProcess* p : {&hold, &wait}) {
+            p->setProcessEnvironment(env);
+            p->setWorkingDirectory(scratch.path());
+        }
+        hold.start(builtProgram("pellix-sqlplus"), {"-S", "/nolog", "@hold.sql"});
+        QVERIFY(hold.waitForStarted());
+        QTest::qWait(1500);
+        wait.start(builtProgram("pellix-sqlplus"), {"-S", "/nolog", "@wait.sql"});
+        QVERIFY(wait.waitForStarted());
+        QTest::qWait(1500);
+        const Outcome r = run({"--run", taskIndex("Locks and blocked sessions"), "--user", m_server.user},
+                              m_server.password);
+        QVERIFY(hold.waitForFinished(30000));
+        QVERIFY(wait.waitForFinished(30000));
+        QVERIFY2(!r.out.contains("ORA-"), r.out.constData());
+        QVERIFY2(r.out.contains("select count(*) from pellix_demo_orders"), r.out.constData());
+        QVERIFY2(r.out.contains("select pg_sleep(6)"), r.out.constData());
+        QVERIFY2(r.out.contains("BLOCKED_SESSIONS\n----------------\n               1\n"), r.out.constData());
     }
 
     void slowStatementsWithoutTheExtension()

@@ -64,6 +64,79 @@ class TestDemo : public QObject {
         return p.readAllStandardOutput();
     }
 
+    // The same run as CSV: one table per underline of the text, as many
+    // fields as the underline has columns on every line, and each row's
+    // first value taken from the text.
+    void checkCsvExport(QStringList args, const QByteArray& text)
+    {
+        args << "--format" << "csv";
+        int code = -1;
+        const QList<QList<QByteArray>> tables = readCsv(pellix(args, &code));
+        QCOMPARE(code, 0);
+        static const QRegularExpression underline("^-+( +-+)*$", QRegularExpression::MultilineOption);
+        QList<int> widths;
+        QString previous;
+        for (auto it = underline.globalMatch(QString::fromLatin1(text)); it.hasNext();) {
+            const QString line = it.next().captured(0);
+            if (line != previous) // a page break repeats the same underline
+                widths << int(line.split(' ', Qt::SkipEmptyParts).size());
+            previous = line;
+        }
+        QCOMPARE(int(tables.size()), int(widths.size()));
+        for (int t = 0; t < tables.size(); ++t) {
+            QVERIFY(tables[t].size() >= 1);
+            for (const QByteArray& record : tables[t]) {
+                const QList<QByteArray> cells = splitCsvRecord(record);
+                QCOMPARE(int(cells.size()), widths[t]);
+                if (&record != &tables[t].front() && !cells[0].isEmpty())
+                    QVERIFY2(text.contains(cells[0]), cells[0].constData());
+            }
+        }
+    }
+
+    static QList<QList<QByteArray>> readCsv(const QByteArray& csv)
+    {
+        QList<QList<QByteArray>> tables{{}};
+        QByteArray record;
+        bool quoted = false;
+        for (char c : csv) {
+            if (c == '"')
+                quoted = !quoted;
+            if (c == '\n' && !quoted) {
+                if (record.isEmpty())
+                    tables.append(QList<QByteArray>());
+                else
+                    tables.back().append(record);
+                record.clear();
+                continue;
+            }
+            record += c;
+        }
+        if (tables.back().isEmpty())
+            tables.removeLast();
+        return tables;
+    }
+
+    static QList<QByteArray> splitCsvRecord(const QByteArray& record)
+    {
+        QList<QByteArray> cells{{}};
+        bool quoted = false;
+        for (int i = 0; i < record.size(); ++i) {
+            const char c = record[i];
+            if (c == '"') {
+                if (quoted && i + 1 < record.size() && record[i + 1] == '"')
+                    cells.back() += record[++i];
+                else
+                    quoted = !quoted;
+            } else if (c == ',' && !quoted) {
+                cells.append(QByteArray());
+            } else {
+                cells.back() += c;
+            }
+        }
+        return cells;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -124,6 +197,97 @@ private slots:
         QVERIFY2(!out.contains("Connected."), out.constData());
         static const QRegularExpression bad("^(ORA-|SP2-|ERROR)", QRegularExpression::MultilineOption);
         QVERIFY2(!bad.match(QString::fromLatin1(out)).hasMatch(), out.constData());
+        if (version == "8.x")
+            checkCsvExport(args, out);
+    }
+
+    // The answers a DBA relies on, pinned on the mimic's rows that show each
+    // case: what must be listed, and what must not.
+    void tasksAnswerRight_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QStringList>("unexpected");
+        QTest::newRow("a full tablespace, temp and undo") << "Free space by tablespace" << QStringList{}
+            << QStringList{"APP_HIST                       PERMANENT          1,000          1,000          1,000"
+                           "              0  100.0",
+                           "TEMP                           TEMPORARY", "UNDOTBS1                       UNDO"}
+            << QStringList{};
+        QTest::newRow("unusable partitions, not N/A indexes") << "Unusable indexes" << QStringList{}
+            << QStringList{"alter index \"APP_OWNER\".\"ORD_CUST_IX\" rebuild;",
+                           "alter index \"APP_OWNER\".\"ORD_DATE_IX\" rebuild partition \"P2024_05\";",
+                           "alter index \"APP_OWNER\".\"ORD_STATUS_IX\" rebuild subpartition \"P2024_05_OPEN\";"}
+            << QStringList{"\"ORD_DATE_IX\" rebuild;", "\"ORD_STATUS_IX\" rebuild;", "P2024_04", "SHIPPED"};
+        QTest::newRow("blocked sessions with their blocker") << "Blocking sessions (10g+)" << QStringList{}
+            << QStringList{"    25 APP_USER             enq: TX - row lock contention          1,260      23 APP_USER"
+                           "             INACTIVE APP_OWNER.ORD",
+                           "    31 REPORTING", "alter system kill session '23,918' immediate;"}
+            << QStringList{"kill session '25,"};
+        QTest::newRow("sessions with their statement and blocker") << "User sessions (10g+)" << QStringList{}
+            << QStringList{"7h35uxf5uhmm1      23", "enq: TX - row lock contention"} << QStringList{"PMON"};
+        QTest::newRow("locked and expiring accounts") << "Locked or expired accounts" << QStringList{}
+            << QStringList{"ETL_LOAD                       EXPIRED(GRACE)                                     2024-06-10 12:00",
+                           "WEB_RO                         LOCKED(TIMED)                    2024-06-03 08:47"}
+            << QStringList{"SCOTT", "APP_USER"};
+        QTest::newRow("without Oracle's own accounts") << "Accounts to look at (12c+)" << QStringList{}
+            << QStringList{"ETL_LOAD", "WEB_RO", "OLD_BATCH"} << QStringList{"OUTLN", "DBSNMP"};
+        QTest::newRow("a department without staff") << "Employees by department" << QStringList{}
+            << QStringList{"OPERATIONS     (no staff)", "SALES          JAMES"} << QStringList{};
+        QTest::newRow("its salaries") << "Salaries by department" << QStringList{}
+            << QStringList{"OPERATIONS              0", "ACCOUNTING              3"} << QStringList{};
+        QTest::newRow("changed by ALTER SYSTEM") << "Changed parameters" << QStringList{}
+            << QStringList{"undo_retention                           1800", "SYSTEM_MOD"}
+            << QStringList{"optimizer_mode"};
+        QTest::newRow("temp files") << "Data files" << QStringList{} << QStringList{"temp01.dbf"} << QStringList{};
+        QTest::newRow("temp files of a tablespace") << "Files of a tablespace" << QStringList{"--arg1", "TEMP"}
+            << QStringList{"/u01/oradata/DEMO/temp01.dbf"} << QStringList{"app_data"};
+        QTest::newRow("compile statements and errors") << "Invalid objects" << QStringList{}
+            << QStringList{"alter package \"APP_OWNER\".\"BILLING\" compile body;",
+                           "alter view \"SCOTT\".\"EMP_V\" compile;", "PL/SQL: ORA-00942"}
+            << QStringList{};
+        QTest::newRow("partition names") << "Largest segments" << QStringList{}
+            << QStringList{"WRH$_ACTIVE_1729384112_0", "P2024_05"} << QStringList{};
+        QTest::newRow("objects of every type") << "Objects of a user" << QStringList{"--arg1", "SCOTT", "--arg2", "%"}
+            << QStringList{"PK_DEPT", "EMP_V"} << QStringList{};
+        QTest::newRow("objects of every type, ALL") << "Objects of a user"
+            << QStringList{"--arg1", "SCOTT", "--arg2", "ALL"} << QStringList{"PK_DEPT", "EMP_V"} << QStringList{};
+        QTest::newRow("a quote in a parameter") << "Roles of a user" << QStringList{"--arg1", "O'BRIEN"}
+            << QStringList{} << QStringList{"CONNECT"};
+        QTest::newRow("a quote that tries to widen the query") << "Roles of a user"
+            << QStringList{"--arg1", "X'_OR_'1'='1"} << QStringList{} << QStringList{"CONNECT", "DBA"};
+        QTest::newRow("a plain parameter still matches") << "Roles of a user" << QStringList{"--arg1", "SCOTT"}
+            << QStringList{"CONNECT", "RESOURCE"} << QStringList{"DBA"};
+    }
+
+    void tasksAnswerRight()
+    {
+        QFETCH(QString, label);
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, unexpected);
+        int index = -1;
+        for (int i = 0; i < m_tasks.size(); ++i)
+            if (m_tasks[i].label == label)
+                index = i;
+        QVERIFY2(index >= 0, qPrintable("no task " + label));
+        int code = -1;
+        const QByteArray out = pellix(QStringList{"--run", QString::number(index)} + args, &code);
+        QCOMPARE(code, 0);
+        static const QRegularExpression bad("^(ORA-|SP2-|ERROR)", QRegularExpression::MultilineOption);
+        QVERIFY2(!bad.match(QString::fromLatin1(out)).hasMatch(), out.constData());
+        for (const QString& e : expected)
+            QVERIFY2(out.contains(e.toLatin1()), qPrintable("missing '" + e + "' in:\n" + out));
+        for (const QString& u : unexpected)
+            QVERIFY2(!out.contains(u.toLatin1()), qPrintable("unexpected '" + u + "' in:\n" + out));
+    }
+
+    // The catalogue stays within the loader's capacities.
+    void catalogueFitsItsTables()
+    {
+        QVERIFY(m_tasks.size() <= 200);
+        for (const Task& t : m_tasks)
+            QVERIFY2(t.label.size() <= 99, qPrintable(t.label));
     }
 
     // The alias whose file is missing reads as a database that cannot be reached.

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace testsupport;
 
 namespace {
@@ -61,11 +63,7 @@ class TestSqlPlus : public QObject {
     Outcome run(const QStringList& args, const QByteArray& stdinText = {})
     {
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("TNS_ADMIN", m_dir.path());
-        env.remove("ORACLE_HOME");
-        env.remove("TWO_TASK");
-        p.setProcessEnvironment(env);
+        p.setProcessEnvironment(standInEnvironment(m_dir.path()));
         p.setWorkingDirectory(m_dir.path());
         p.start(builtProgram("pellix-sqlplus"), args);
         p.write(stdinText);
@@ -208,6 +206,76 @@ private slots:
         QCOMPARE(o.out, QByteArray("Connected.\n"
                                    "SP2-0027: Input is too long (> 2499 characters) - line ignored\n"
                                    "after the long line\n"));
+    }
+
+    // START and @ read regular files only: a FIFO without a writer, a
+    // device without end or a folder is refused at once with its line, and
+    // the script goes on.
+    void nonRegularScripts_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray refused = " (not a regular file)\n";
+        QTest::newRow("@/dev/zero") << "@/dev/zero" << "SP2-0310: unable to open file \"/dev/zero\"" + refused;
+        QTest::newRow("@ FIFO") << "@pipe.sql" << "SP2-0310: unable to open file \"pipe.sql\"" + refused;
+        QTest::newRow("START FIFO without extension")
+            << "start pipe" << "SP2-0310: unable to open file \"pipe\"" + refused;
+        QTest::newRow("@@ folder") << "@@sub" << "SP2-0310: unable to open file \"sub\"" + refused;
+        QTest::newRow("missing file") << "@nothing" << QByteArray("SP2-0310: unable to open file \"nothing\"\n");
+        QTest::newRow("no line end in 3 MB")
+            << "@noend" << QByteArray("SP2-0027: Input is too long (> 2499 characters) - line ignored\n");
+    }
+    void nonRegularScripts()
+    {
+        QFETCH(QString, command);
+        QFETCH(QByteArray, expected);
+        const QString pipe = m_dir.filePath("pipe");
+        if (!QFile::exists(pipe)) {
+            QCOMPARE(::mkfifo(pipe.toUtf8().constData(), 0600), 0);
+            QCOMPARE(::mkfifo(m_dir.filePath("pipe.sql").toUtf8().constData(), 0600), 0);
+            QVERIFY(QDir(m_dir.path()).mkpath("sub"));
+            writeFile(m_dir.filePath("noend.sql"), QByteArray(3 * 1024 * 1024, 'x'));
+        }
+        const Outcome o = runScript(command.toUtf8() + "\nprompt went on\n", {"/nolog"});
+        QCOMPARE(o.out, expected + "went on\n");
+    }
+
+    // A descriptor typed as the identifier; its FILE is relative to the
+    // folder of tnsnames.ora, as in an entry.
+    void descriptorAsIdentifier()
+    {
+        const Outcome o = runScript("connect SYSTEM/secret@(DESCRIPTION = (ADDRESS = (PROTOCOL = SQLITE)(FILE = t.db)))\n"
+                                    "select 'in' as x from dual;\n",
+                                    {"/nolog"});
+        QVERIFY2(o.out.startsWith("Connected.\n"), o.out.constData());
+        QVERIFY2(o.out.contains("\nin\n"), o.out.constData());
+    }
+
+    // An IFILE cycle is named on stderr; stdout keeps the SQL*Plus lines.
+    void ifileCycleIsTold()
+    {
+        ScratchDir dir;
+        dir.write("tnsnames.ora", "IFILE = other.ora\n");
+        dir.write("other.ora", "IFILE = tnsnames.ora\n");
+        QProcess p;
+        p.setProcessEnvironment(standInEnvironment(dir.path()));
+        p.start(builtProgram("pellix-sqlplus"), {"-S", "SYSTEM/secret@X"});
+        p.write("exit\n");
+        p.closeWriteChannel();
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.readAllStandardOutput(),
+                 QByteArray("ERROR:\nORA-12154: TNS:could not resolve the connect identifier specified\n\n"));
+        const QByteArray err = p.readAllStandardError();
+        QVERIFY2(err.startsWith("pellix-sqlplus: ") && err.contains("other.ora: IFILE ") &&
+                     err.contains("tnsnames.ora refused: it includes itself (a cycle)\n"),
+                 err.constData());
+    }
+
+    void nonRegularScriptOnCommandLine()
+    {
+        const Outcome o = run({"-S", "/nolog", "@/dev/zero"}, "prompt from stdin\nexit\n");
+        QCOMPARE(o.out, QByteArray("SP2-0310: unable to open file \"/dev/zero\" (not a regular file)\n"
+                                   "from stdin\n"));
     }
 
     // Rows stream: a query of a million rows ends with its feedback line.

@@ -256,6 +256,29 @@ private slots:
         QCOMPARE(origin[out.find("from t")], long(in.find("from t")));
     }
 
+    // Oracle's q-quoted literals keep a quote inside as it is.
+    void qQuotedLiterals_data()
+    {
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("brackets") << "select q'[O'BRIEN]' from dual" << "select 'O''BRIEN' from dual";
+        QTest::newRow("capital Q, braces") << "x = Q'{a]'b}'" << "x = 'a]''b'";
+        QTest::newRow("same character") << "x = q'#it's#'" << "x = 'it''s'";
+        QTest::newRow("empty") << "x = q'[]'" << "x = ''";
+        QTest::newRow("word ending in q") << "select seq'x' from t" << "select seq'x' from t";
+        QTest::newRow("not closed") << "x = q'[abc" << "x = q'[abc";
+    }
+
+    void qQuotedLiterals()
+    {
+        QFETCH(QString, in);
+        QFETCH(QString, out);
+        std::vector<long> origin;
+        const std::string result = rewriteOracleWords(in.toStdString(), &origin);
+        QCOMPARE(QString::fromStdString(result), out);
+        QCOMPARE(origin.size(), result.size());
+    }
+
     void passwordHashing()
     {
         // RFC 7914 test vector for PBKDF2-HMAC-SHA256.

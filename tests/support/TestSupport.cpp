@@ -86,4 +86,13 @@ QString builtProgram(const QString& name)
     return base + QStringLiteral("/") + name;
 }
 
+QProcessEnvironment standInEnvironment(const QString& tnsAdmin)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TNS_ADMIN", tnsAdmin);
+    env.remove("ORACLE_HOME");
+    env.remove("TWO_TASK");
+    return env;
+}
+
 } // namespace testsupport

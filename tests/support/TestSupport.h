@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -65,5 +66,9 @@ bool copyTree(const QString& from, const QString& to);
 
 // Path of a built program (pellix, pellix-cmd, pellix-sqlplus) in the build tree.
 QString builtProgram(const QString& name);
+
+// The environment pellix-sqlplus runs in for a test: aliases from
+// `tnsAdmin`/tnsnames.ora only (no Oracle home, no TWO_TASK).
+QProcessEnvironment standInEnvironment(const QString& tnsAdmin);
 
 } // namespace testsupport

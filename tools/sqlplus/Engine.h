@@ -82,9 +82,16 @@ public:
 // A tnsnames.ora descriptor flattened to its KEY = value leaves, keys in
 // upper case, in file order: PROTOCOL, FILE, HOST, PORT, SERVICE_NAME ...
 struct Descriptor {
-    std::vector<std::pair<std::string, std::string>> values;
+    using Leaves = std::vector<std::pair<std::string, std::string>>;
+    Leaves values;
     std::string baseDir; // folder of the tnsnames.ora it came from
+    // The same leaves split: one list per ADDRESS, in file order, and the
+    // leaves outside every ADDRESS (CONNECT_DATA, FAILOVER, timeouts ...).
+    std::vector<Leaves> addresses;
+    Leaves common;
     std::optional<std::string> value(std::string_view key) const;
+    // The descriptor of one address alone: its leaves, then the common ones.
+    Descriptor forAddress(std::size_t index) const;
 };
 
 struct Credentials {
@@ -101,7 +108,9 @@ struct ConnectOutcome {
     ConnectFailure failure = ConnectFailure::None;
 };
 
-// Opens the engine that `descriptor`'s PROTOCOL names.
+// Opens the engine that `descriptor`'s PROTOCOL names. With several
+// addresses they are tried in order (in random order with LOAD_BALANCE = on)
+// until one answers, unless FAILOVER = off.
 ConnectOutcome openEngine(const Descriptor& descriptor, const Credentials& credentials);
 
 } // namespace pellix::sqlplus

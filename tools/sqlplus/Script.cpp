@@ -1,5 +1,9 @@
 #include "tools/sqlplus/Script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 
 namespace pellix::sqlplus {
@@ -27,6 +31,36 @@ std::string toUpper(std::string_view s)
     for (char& c : r)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return r;
+}
+
+std::FILE* openScriptFile(const std::string& path, std::string& refusal)
+{
+    refusal.clear();
+    // Non-blocking, so a FIFO without a writer cannot hold the open.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        refusal = "not a regular file";
+        return nullptr;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f)
+        ::close(fd);
+    return f;
+}
+
+std::string scriptOpenError(const std::string& name, const std::string& refusal)
+{
+    std::string line = "SP2-0310: unable to open file \"" + name + "\"";
+    if (!refusal.empty())
+        line += " (" + refusal + ")";
+    return line;
 }
 
 std::string unquoteArgument(std::string_view a)

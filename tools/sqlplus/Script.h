@@ -3,6 +3,7 @@
 // substitution variables, command words and their abbreviations.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <optional>
@@ -61,6 +62,19 @@ LineKind classifyLine(std::string_view line);
 
 // The first word of a command line, upper case, cut at blanks and ';'.
 std::string firstWord(std::string_view line);
+
+// Opens a script for START, @ or the command line without ever blocking:
+// only a regular file is read (a FIFO, a device such as /dev/zero or a
+// folder is refused). On failure returns null and `refusal` is empty when
+// the file could not be opened at all, or says why it was refused.
+std::FILE* openScriptFile(const std::string& path, std::string& refusal);
+
+// The SP2 line for a script that could not be opened (`name` as typed).
+std::string scriptOpenError(const std::string& name, const std::string& refusal);
+
+// Longest input line kept in memory: far beyond what a command may be
+// (longer lines are refused with SP2-0027), so cutting there changes nothing.
+constexpr std::size_t kMaxInputLine = 64u << 10;
 
 std::string trimBlanks(std::string_view s);
 std::string toUpper(std::string_view s);

@@ -4,6 +4,7 @@
 #include "tools/sqlplus/DateFormat.h"
 #include "tools/sqlplus/Tns.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
@@ -23,13 +24,32 @@ bool FileLineSource::next(std::string& line)
 {
     if (!m_f)
         return false;
-    ssize_t n = ::getline(&m_buf, &m_cap, m_f);
-    if (n < 0)
+    // Read by hand rather than with getline, so a file without line ends
+    // (or an endless one) cannot make one line grow without bound. What
+    // lies past kMaxInputLine is dropped: the line is refused as too long
+    // anyway.
+    std::size_t len = 0;
+    bool any = false;
+    int c;
+    while ((c = getc_unlocked(m_f)) != EOF) {
+        any = true;
+        if (c == '\n')
+            break;
+        if (len >= kMaxInputLine)
+            continue;
+        if (len == m_cap) {
+            const std::size_t cap = std::min(kMaxInputLine, std::max<std::size_t>(256, m_cap * 2));
+            char* grown = static_cast<char*>(std::realloc(m_buf, cap));
+            if (!grown)
+                return false;
+            m_buf = grown;
+            m_cap = cap;
+        }
+        m_buf[len++] = static_cast<char>(c);
+    }
+    if (!any)
         return false;
-    std::size_t len = static_cast<std::size_t>(n);
-    if (len > 0 && m_buf[len - 1] == '\n')
-        --len;
-    if (len > 0 && m_buf[len - 1] == '\r')
+    if (len > 0 && len < kMaxInputLine && m_buf[len - 1] == '\r')
         --len;
     line.assign(m_buf, len);
     return true;
@@ -51,11 +71,14 @@ bool StringLineSource::next(std::string& line)
 Connector tnsConnector(const std::string& ownHome)
 {
     return [ownHome](const std::string& alias, const Credentials& cred) -> ConnectOutcome {
-        const std::string tns = findTnsNames(ownHome);
-        std::optional<Descriptor> d = tns.empty() ? std::nullopt : resolveAliasInFile(tns, alias);
-        if (!d)
+        Resolution r = resolveConnectIdentifier(alias, ownHome);
+        // Refused files (an IFILE cycle, a FIFO ...) are told on stderr; the
+        // SQL*Plus lines on stdout stay as Pellix knows them.
+        for (const std::string& p : r.problems)
+            std::fprintf(stderr, "pellix-sqlplus: %s\n", p.c_str());
+        if (!r.descriptor)
             return {nullptr, ConnectFailure::UnknownAlias};
-        return openEngine(*d, cred);
+        return openEngine(*r.descriptor, cred);
     };
 }
 
@@ -875,14 +898,16 @@ void Session::cmdStart(const std::string& rest, const std::string& baseDir)
     std::string path = nativePath(args[0]);
     if (path.front() != '/' && baseDir != ".")
         path = baseDir + "/" + path;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f && path.find('.', path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/')) ==
-                  std::string::npos) {
+    std::string refusal;
+    std::FILE* f = openScriptFile(path, refusal);
+    if (!f && refusal.empty() &&
+        path.find('.', path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/')) ==
+            std::string::npos) {
         path += ".sql";
-        f = std::fopen(path.c_str(), "rb");
+        f = openScriptFile(path, refusal);
     }
     if (!f) {
-        m_out.line("SP2-0310: unable to open file \"" + printable(args[0]) + "\"");
+        m_out.line(scriptOpenError(printable(args[0]), refusal));
         return;
     }
     args.erase(args.begin());

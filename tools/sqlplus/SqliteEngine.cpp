@@ -36,6 +36,24 @@ std::string upper(std::string_view s)
 bool isIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool isIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '#'; }
 
+// The end (one past the closing quote) of an Oracle q-quoted literal that
+// starts at i (q'[...]', q'{...}', q'<...>', q'(...)' or q'X...X'); 0 when
+// none starts there, also when the literal is not closed.
+std::size_t qQuoteEnd(const std::string& sql, std::size_t i)
+{
+    if ((sql[i] != 'q' && sql[i] != 'Q') || (i > 0 && isIdentChar(sql[i - 1])) || i + 3 >= sql.size() ||
+        sql[i + 1] != '\'')
+        return 0;
+    const char open = sql[i + 2];
+    if (std::isspace(static_cast<unsigned char>(open)))
+        return 0;
+    const char close = open == '[' ? ']' : open == '{' ? '}' : open == '<' ? '>' : open == '(' ? ')' : open;
+    for (std::size_t k = i + 3; k + 1 < sql.size(); ++k)
+        if (sql[k] == close && sql[k + 1] == '\'')
+            return k + 2;
+    return 0;
+}
+
 // Upper-case words of a statement, outside strings and comments; enough to
 // tell what kind of statement it is.
 std::vector<std::string> leadingWords(const std::string& sql, std::size_t count)
@@ -828,6 +846,15 @@ std::string rewriteOracleWords(const std::string& sql, std::vector<long>* origin
             auto e = sql.find("*/", i + 2);
             i = e == std::string::npos ? sql.size() : e + 2;
             copy(b, i);
+        } else if (std::size_t end = qQuoteEnd(sql, i); end != 0) {
+            // Oracle's alternative quoting q'[...]' keeps quotes inside the
+            // text as they are; SQLite reads the same text with them doubled.
+            std::string text = "'";
+            for (std::size_t k = i + 3; k + 2 < end; ++k)
+                text += sql[k] == '\'' ? std::string("''") : std::string(1, sql[k]);
+            emit(text + "'", static_cast<long>(b));
+            i = end;
+            prevSignificant = '\'';
         } else if (isIdentStart(c)) {
             while (i < sql.size() && isIdentChar(sql[i]))
                 ++i;

@@ -2,6 +2,7 @@
 // engines of this folder.
 //   pellix-sqlplus [-S] [/nolog | user/password@alias | /@alias] [@file [arg ...]]
 #include "tools/sqlplus/Session.h"
+#include "tools/sqlplus/Tns.h"
 
 #include <climits>
 #include <cstdio>
@@ -39,7 +40,14 @@ int main(int argc, char** argv)
         std::string o = argv[i];
         if (o == "-S" || o == "-s" || o == "-SILENT" || o == "-silent")
             silent = true;
-        else if (o == "-v" || o == "-V") {
+        else if (o == "--help" || o == "-H" || o == "-h" || o == "-HELP" || o == "-help") {
+            std::fputs("Usage: pellix-sqlplus [-S] [/nolog | user[/password][@identifier] | /[@identifier]]\n"
+                       "                      [@file [argument ...]]\n"
+                       "SQL*Plus's command line and script language over SQLite and PostgreSQL.\n\n",
+                       stdout);
+            std::fputs(pellix::sqlplus::connectIdentifierHelp(), stdout);
+            return 0;
+        } else if (o == "-v" || o == "-V") {
             std::puts("SQL*Plus: Release 12.2.0.1.0 Production (pellix-sqlplus stand-in)");
             return 0;
         }
@@ -69,13 +77,14 @@ int main(int argc, char** argv)
             args.push_back(unquoteArgument(argv[k]));
         std::string line = "@" + file;
         session.setArguments(args);
-        std::FILE* f = std::fopen(file.c_str(), "rb");
-        if (!f && file.find('.') == std::string::npos) {
+        std::string refusal;
+        std::FILE* f = openScriptFile(file, refusal);
+        if (!f && refusal.empty() && file.find('.') == std::string::npos) {
             file += ".sql";
-            f = std::fopen(file.c_str(), "rb");
+            f = openScriptFile(file, refusal);
         }
         if (!f) {
-            out.line("SP2-0310: unable to open file \"" + std::string(argv[i] + 1) + "\"");
+            out.line(scriptOpenError(argv[i] + 1, refusal));
         } else {
             FileLineSource src(f, true);
             auto slash = file.find_last_of('/');

@@ -1,7 +1,7 @@
 REM Size of every database the current user may connect to.
 SET LINESIZE 160 PAGESIZE 50
 COLUMN database FORMAT A30
-COLUMN owner FORMAT A20
+COLUMN owner FORMAT A30
 COLUMN encoding FORMAT A10
 SELECT d.datname AS database,
        pg_get_userbyid(d.datdba) AS owner,

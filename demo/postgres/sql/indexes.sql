@@ -2,9 +2,9 @@ REM Indexes of the schemas that match the pattern (% for all), largest first,
 REM with how often each was used since the statistics were last reset.
 SET LINESIZE 180 PAGESIZE 60
 SET VERIFY OFF
-COLUMN schema_name FORMAT A20
-COLUMN table_name FORMAT A30
-COLUMN index_name FORMAT A30
+COLUMN schema_name FORMAT A30
+COLUMN table_name FORMAT A40
+COLUMN index_name FORMAT A40
 COLUMN is_unique FORMAT A9
 COLUMN is_primary FORMAT A10
 SELECT s.schemaname AS schema_name,

@@ -1,7 +1,7 @@
 REM Sessions of the server, oldest open transaction first.
 SET LINESIZE 220 PAGESIZE 50
-COLUMN user_name FORMAT A14
-COLUMN database FORMAT A14
+COLUMN user_name FORMAT A20
+COLUMN database FORMAT A30
 COLUMN client FORMAT A15
 COLUMN state FORMAT A19
 COLUMN backend_type FORMAT A20

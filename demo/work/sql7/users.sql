@@ -1,3 +1,3 @@
 set pagesize 60 linesize 80
-column username format a12
+column username format a30
 select username, user_id, created from all_users order by username;

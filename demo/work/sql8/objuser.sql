@@ -1,8 +1,10 @@
-set pagesize 60 linesize 100 verify off
-column object_name format a24 heading 'Object'
-column object_type format a14 heading 'Type'
+set pagesize 60 linesize 130 verify off
+REM The quotes around parameters, by the release: see quote.sql.
+@@sql8/quote.sql
+column object_name format a30 heading 'Object'
+column object_type format a18 heading 'Type'
 select object_name, object_type, status, created, last_ddl_time
   from dba_objects
- where owner = '&1'
-   and object_type like '&2%'
+ where owner = &lq.&1.&rq
+   and (object_type like &lq.&2.&rq || '%' or &lq.&2.&rq = 'ALL')
  order by object_type, object_name;

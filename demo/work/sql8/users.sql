@@ -1,8 +1,8 @@
-set pagesize 60 linesize 110
-column username format a12
-column account_status format a16 heading 'Status'
-column default_tablespace format a10 heading 'Default TS'
-column profile format a11
+set pagesize 60 linesize 150
+column username format a30 heading 'User'
+column account_status format a32 heading 'Status'
+column default_tablespace format a30 heading 'Default TS'
+column profile format a30
 select username, account_status, default_tablespace, profile, created, expiry_date
   from dba_users
  order by username;

@@ -5,9 +5,11 @@
 #include <libpq-fe.h>
 
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
@@ -219,15 +221,81 @@ std::string doneMessage(const std::string& tag)
     return "Statement processed.";
 }
 
+// The running session's cancel handle, for the termination handler: a
+// statement must not run on in the server after the stand-in is stopped.
+std::atomic<PGcancel*> g_cancel{nullptr};
+
+extern "C" void cancelAndDie(int sig)
+{
+    if (PGcancel* c = g_cancel.load()) {
+        char error[256]; // PQcancel is async-signal-safe with a local buffer
+        PQcancel(c, error, sizeof error);
+    }
+    // SA_RESETHAND restored the default action: the signal ends the process
+    // as it would have without us, once this handler returns.
+    ::raise(sig);
+}
+
+void installCancelHandlers()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction old {};
+        if (::sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL)
+            continue; // ignored (nohup) or handled by someone else: leave it so
+        struct sigaction sa {};
+        sa.sa_handler = cancelAndDie;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESETHAND;
+        ::sigaction(sig, &sa, nullptr);
+    }
+}
+
+// Blocks the termination signals while the cancel handle changes hands.
+class SignalGuard {
+public:
+    SignalGuard()
+    {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int sig : {SIGTERM, SIGINT, SIGHUP})
+            sigaddset(&set, sig);
+        ::pthread_sigmask(SIG_BLOCK, &set, &m_old);
+    }
+    ~SignalGuard() { ::pthread_sigmask(SIG_SETMASK, &m_old, nullptr); }
+
+private:
+    sigset_t m_old;
+};
+
 class PgEngine final : public Engine {
 public:
-    explicit PgEngine(PGconn* conn) : m_conn(conn)
+    explicit PgEngine(PGconn* conn) : m_conn(conn), m_cancel(PQgetCancel(conn))
     {
         // Notices (RAISE NOTICE, "there is no transaction in progress") are
         // not part of SQL*Plus output.
         PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
+        if (m_cancel) {
+            SignalGuard guard;
+            g_cancel.store(m_cancel);
+            installCancelHandlers();
+        }
     }
-    ~PgEngine() override { PQfinish(m_conn); } // an open transaction rolls back
+    ~PgEngine() override
+    {
+        if (m_cancel) {
+            {
+                SignalGuard guard;
+                PGcancel* mine = m_cancel;
+                g_cancel.compare_exchange_strong(mine, nullptr);
+            }
+            PQfreeCancel(m_cancel);
+        }
+        PQfinish(m_conn); // an open transaction rolls back
+    }
 
     ExecResult execute(const std::string& statement, RowSink& sink) override
     {
@@ -428,6 +496,7 @@ private:
     }
 
     PGconn* m_conn;
+    PGcancel* m_cancel;
     std::string m_lastSqlState;
     std::vector<FieldValue> m_values;
     std::vector<bool> m_isBool;
@@ -487,6 +556,14 @@ ConnectOutcome openPgEngine(const Descriptor& descriptor, const Credentials& cre
             timeout = v;
     }
     const std::string timeoutText = std::to_string(timeout);
+    // STATEMENT_TIMEOUT in seconds; only a plain number reaches the options.
+    std::string options = "-c DateStyle=ISO,YMD -c IntervalStyle=postgres";
+    if (auto t = descriptor.value("STATEMENT_TIMEOUT")) {
+        const std::string& v = *t;
+        if (!v.empty() && v.size() <= 6 && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            if (const long seconds = std::atol(v.c_str()); seconds > 0)
+                options += " -c statement_timeout=" + std::to_string(seconds * 1000);
+    }
 
     std::vector<const char*> keys;
     std::vector<const char*> vals;
@@ -509,10 +586,9 @@ ConnectOutcome openPgEngine(const Descriptor& descriptor, const Credentials& cre
     }
     add("connect_timeout", timeoutText);
     static const std::string kEncoding = "UTF8";
-    static const std::string kOptions = "-c DateStyle=ISO,YMD -c IntervalStyle=postgres";
     static const std::string kApplication = "pellix-sqlplus";
     add("client_encoding", kEncoding);
-    add("options", kOptions);
+    add("options", options);
     add("application_name", kApplication);
     keys.push_back(nullptr);
     vals.push_back(nullptr);

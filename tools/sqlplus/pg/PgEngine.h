@@ -19,7 +19,10 @@ namespace pellix::sqlplus::pg {
 
 // Opens a session for a `(PROTOCOL = TCP)` descriptor: HOST, PORT (5432 when
 // missing), SERVICE_NAME (the database; SID is accepted too) and optionally
-// CONNECT_TIMEOUT in seconds (5 when missing). The password goes to libpq
+// CONNECT_TIMEOUT in seconds (5 when missing) and STATEMENT_TIMEOUT in
+// seconds (none when missing). While a session is open, SIGTERM, SIGINT and
+// SIGHUP first cancel the running statement on the server, then end the
+// program as before. The password goes to libpq
 // only. External credentials ("/") use the server's own authentication: over
 // the local socket when HOST names this machine, else libpq's defaults.
 // Failures: the server rejected the login -> BadLogin; the server could not

@@ -1,0 +1,1 @@
+select q'[O'BRIEN]', Q'{a]'b}', q'#it's#', q'<x>' from dual where n = 'it''s'

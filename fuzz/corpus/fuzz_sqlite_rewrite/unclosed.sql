@@ -1,0 +1,2 @@
+select seq'x', q'[open from t -- q'[c
+/* q'[ */ where x = "A""B"

@@ -1,0 +1,1 @@
+select sysdate, user from dual minus select greatest(a, 1) / 2 from t where serial# = 3

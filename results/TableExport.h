@@ -1,0 +1,27 @@
+// The tables of a result in the forms other programs read: CSV for
+// spreadsheets, JSON for scripts, tab-separated text for the clipboard.
+#pragma once
+
+#include "results/ResultTables.h"
+
+#include <string>
+#include <vector>
+
+namespace pellix::results {
+
+// RFC 4180 CSV with LF line ends (the platform's): the heading line once
+// per table, fields quoted when they hold a comma, quote or line break,
+// quotes doubled; tables separated by one blank line. Numbers of numeric
+// columns are written plain ("3072.0" for "3,072.0") so spreadsheets read
+// them as numbers; COMPUTE lines are left out.
+std::string TablesAsCsv(const std::vector<ResultTable>& tables);
+
+// [{"columns": [...], "rows": [[...], ...]}, ...]: numbers of numeric
+// columns as JSON numbers, blank cells as null, everything else as strings.
+std::string TablesAsJson(const std::vector<ResultTable>& tables);
+
+// Tab-separated lines (headings first) that paste into a spreadsheet's
+// cells; tabs and line breaks inside values become blanks.
+std::string TablesAsTabText(const std::vector<ResultTable>& tables);
+
+} // namespace pellix::results
