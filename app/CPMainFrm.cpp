@@ -1,6 +1,7 @@
 #include "app/CPMainFrm.h"
 
 #include "app/CPApp.h"
+#include "app/StartFolder.h"
 #include "ui/CPDoc.h"
 #include "ui/logic/CommandIds.h"
 #include "ui/logic/CommandTable.h"
@@ -13,11 +14,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -44,6 +48,12 @@ CPMainFrm::CPMainFrm(const Session& session, Reporter* startupReporter)
 {
     ui::InitResources();
     m_urlOpener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    m_folderChooser = [](QWidget* owner) {
+        return QFileDialog::getExistingDirectory(owner, QStringLiteral("Open catalogue folder"), QDir::currentPath());
+    };
+    m_relauncher = [](const QString& folder) {
+        return QProcess::startDetached(QCoreApplication::applicationFilePath(), {}, folder);
+    };
 
     // Detection and catalogue come first; their messages have no owner
     // because no window is shown yet.
@@ -115,6 +125,7 @@ void CPMainFrm::createMenus()
     QMenuBar* bar = menuBar();
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->addAction(action(ID_CHOOSE_DATABASE));
+    file->addAction(action(ID_OPEN_CATALOGUE_FOLDER));
     file->addSeparator();
     file->addAction(action(ID_APP_EXIT));
 
@@ -282,6 +293,7 @@ bool CPMainFrm::ExecuteCommand(int id)
     case ID_RESULT_COPY: OnCopy(); break;
     case ID_HELP_CONTENT: OnHelpContent(); break;
     case ID_SWITCH_PANE: OnSwitchPane(); break;
+    case ID_OPEN_CATALOGUE_FOLDER: OnOpenCatalogueFolder(); break;
     default: return false;
     }
     UpdateCommands();
@@ -315,6 +327,27 @@ void CPMainFrm::OnHelpContent()
     const bool opened = page.isFile() && m_urlOpener(QUrl::fromLocalFile(page.absoluteFilePath()));
     if (!opened)
         m_reporter->showMessage(static_cast<QWidget*>(this), kCaptionError, kMsgNoHelpViewer);
+}
+
+void CPMainFrm::OnOpenCatalogueFolder()
+{
+    const QString folder = m_folderChooser(this);
+    if (folder.isEmpty())
+        return;
+    if (!QFileInfo(QDir(folder), QString::fromLatin1(kCatalogueFile)).isFile()) {
+        m_reporter->showMessage(static_cast<QWidget*>(this), kCaptionError,
+                                "There is no task catalogue " + std::string(kCatalogueFile) + " in " +
+                                    folder.toStdString());
+        return;
+    }
+    // The catalogue is read once per process, from the current folder: a new
+    // process started there takes this window's place.
+    if (!m_relauncher(folder)) {
+        m_reporter->showMessage(static_cast<QWidget*>(this), kCaptionError,
+                                "Pellix cannot be started in " + folder.toStdString());
+        return;
+    }
+    close();
 }
 
 void CPMainFrm::OnSwitchPane()

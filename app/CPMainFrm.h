@@ -66,6 +66,9 @@ public:
     // what opens the user guide.
     void setReporter(Reporter* reporter);
     void setUrlOpener(std::function<bool(const QUrl&)> opener) { m_urlOpener = std::move(opener); }
+    // ... and what Open catalogue folder asks (empty: cancelled) and starts.
+    void setFolderChooser(std::function<QString(QWidget*)> chooser) { m_folderChooser = std::move(chooser); }
+    void setRelauncher(std::function<bool(const QString&)> relauncher) { m_relauncher = std::move(relauncher); }
 
     void OnChooseDatabase();
     void OnRefresh();
@@ -77,6 +80,7 @@ public:
     void OnCopy();
     void OnHelpContent();
     void OnSwitchPane();
+    void OnOpenCatalogueFolder();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -103,6 +107,8 @@ private:
     QMenu* m_resultMenu = nullptr;
     Reporter* m_reporter;
     std::function<bool(const QUrl&)> m_urlOpener;
+    std::function<QString(QWidget*)> m_folderChooser;
+    std::function<bool(const QString&)> m_relauncher;
 };
 
 } // namespace pellix

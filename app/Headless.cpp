@@ -40,10 +40,15 @@ enum ExitCode {
     kExitCancelled = 130, // Ctrl+C during the run
 };
 
-constexpr const char* kUsage = "usage: pellix [--list | --run INDEX [options] | --help | --version]\n"
+constexpr const char* kUsage = "usage: pellix [--demo | --last-folder] [--list | --run INDEX [options] | --help |\n"
+                               "              --version]\n"
                                "\n"
-                               "Without an option, pellix opens its window.\n"
+                               "Without an option, pellix opens its window in the current folder.\n"
                                "\n"
+                               "  --demo                     start in the user's copy of the demo (made on first\n"
+                               "                             use in ~/.local/share/pellix/demo), with its database\n"
+                               "  --last-folder              start in the folder of the catalogue used last, else\n"
+                               "                             in the home folder\n"
                                "  --list                     print the task tree: each folder's category, then\n"
                                "                             a line TAB index TAB label for each of its tasks\n"
                                "  --run INDEX                run task INDEX as a click on it would, and print\n"
@@ -56,7 +61,7 @@ constexpr const char* kUsage = "usage: pellix [--list | --run INDEX [options] | 
                                "      --client-version V     8.x (default) or 7.x\n"
                                "      --format FORMAT        text (default, the result as shown), csv (its\n"
                                "                             tables as CSV) or json (its tables as JSON)\n"
-                               "  --help                     print this help\n"
+                               "  -h, --help                 print this help\n"
                                "  --version                  print the version\n"
                                "\n"
                                "The password is taken from PELLIX_PASSWORD when set, else the initial\n"
@@ -388,6 +393,12 @@ int runTask(const Options& o)
 }
 
 } // namespace
+
+int ReportUsageError(const std::string& text)
+{
+    usageError(text);
+    return kExitUsage;
+}
 
 std::optional<int> RunHeadlessIfRequested(int argc, char** argv)
 {

@@ -114,7 +114,9 @@ private slots:
             titles << a->text();
         QCOMPARE(titles, (QStringList{"&File", "&Edit", "&View", "&Help"}));
         const QList<QAction*> tops = m.frame->menuBar()->actions();
-        QCOMPARE(menuTexts(tops[0]->menu()), (QStringList{"&Choose a database ...\tF6", "-", "&Exit\tAlt+F4"}));
+        QCOMPARE(menuTexts(tops[0]->menu()), (QStringList{"&Choose a database ...\tF6",
+                                                          QString::fromUtf8("&Open catalogue folder\u2026"), "-",
+                                                          "&Exit\tAlt+F4"}));
         QCOMPARE(menuTexts(tops[1]->menu()), (QStringList{"&Find ...\tCtrl+F", "Find &Next\tF3", "-",
                                                           "Select all\tCtrl+A", "&Copy\tCtrl+C"}));
         QCOMPARE(menuTexts(tops[2]->menu()),

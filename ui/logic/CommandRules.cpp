@@ -29,6 +29,7 @@ bool HasUpdateRule(int id)
     case ID_RESULT_FIND:
     case ID_RESULT_FIND_NEXT:
     case ID_TASK_DESCRIPTION:
+    case ID_OPEN_CATALOGUE_FOLDER:
         return true;
     default:
         return false;

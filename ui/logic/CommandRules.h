@@ -19,7 +19,8 @@ public:
 // Ids without a rule (Choose a database, Help content, any other) are enabled.
 bool IsCommandEnabled(int id, PaneQueries& panes);
 
-// The nine commands whose state the update handler decides.
+// The commands whose state the update handler decides: the nine of the
+// original window and Open catalogue folder.
 bool HasUpdateRule(int id);
 
 enum class FocusPane { Tree, Result, Other };

@@ -12,6 +12,8 @@ namespace {
 const CommandDef kCommands[] = {
     {ID_CHOOSE_DATABASE, "ID_CHOOSE_DATABASE", "&Choose a database ...", nullptr, "F6",
      "Choose a database \n Choose a database", "choose-database", false},
+    {ID_OPEN_CATALOGUE_FOLDER, "ID_OPEN_CATALOGUE_FOLDER", "&Open catalogue folder…", nullptr, nullptr,
+     "Start Pellix afresh in another catalogue folder\nOpen catalogue folder", nullptr, false},
     {ID_REFRESH, "ID_REFRESH", "&Refresh", "&Refresh", "F5", "Refresh the result\nRefresh the result", "refresh",
      false},
     {ID_TASK_SQL, "ID_TASK_SQL", "SQL for the task", "&SQL for the task", "F4",
