@@ -13,6 +13,11 @@ echo "== build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 
+# The Debian package of that build, unpacked into a scratch root and tried
+# there: desktop metadata, programs, demo, manual pages, completion.
+echo "== package"
+scripts/check-package.sh "$(scripts/package.sh build)"
+
 echo "== sanitizer build"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPELLIX_SANITIZE=ON >/dev/null
 cmake --build build-asan -j "$jobs"

@@ -4,6 +4,7 @@
 #include "base/TextDecode.h"
 #include "journal/Journal.h"
 #include "ui/CHistoryDlg.h"
+#include "app/StartFolder.h"
 #include "ui/CPDoc.h"
 #include "ui/logic/CommandIds.h"
 #include "ui/logic/CommandTable.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -23,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSaveFile>
+#include <QProcess>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -55,6 +58,12 @@ CPMainFrm::CPMainFrm(const Session& session, Reporter* startupReporter)
     };
     m_journal = std::make_unique<Journal>();
     m_journal->prune(m_journal->retention(), NowUnixMs());
+    m_folderChooser = [](QWidget* owner) {
+        return QFileDialog::getExistingDirectory(owner, QStringLiteral("Open catalogue folder"), QDir::currentPath());
+    };
+    m_relauncher = [](const QString& folder) {
+        return QProcess::startDetached(QCoreApplication::applicationFilePath(), {}, folder);
+    };
 
     // Detection and catalogue come first; their messages have no owner
     // because no window is shown yet.
@@ -130,6 +139,7 @@ void CPMainFrm::createMenus()
     QMenuBar* bar = menuBar();
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->addAction(action(ID_CHOOSE_DATABASE));
+    file->addAction(action(ID_OPEN_CATALOGUE_FOLDER));
     file->addAction(action(ID_RUN_FLEET));
     file->addAction(action(ID_FILE_SAVE_AS));
     file->addSeparator();
@@ -304,6 +314,7 @@ bool CPMainFrm::ExecuteCommand(int id)
     case ID_SWITCH_PANE: OnSwitchPane(); break;
     case ID_FILE_SAVE_AS: OnSaveResultAs(); break;
     case ID_VIEW_HISTORY: OnHistory(); break;
+    case ID_OPEN_CATALOGUE_FOLDER: OnOpenCatalogueFolder(); break;
     default: return false;
     }
     UpdateCommands();
@@ -337,6 +348,27 @@ void CPMainFrm::OnHelpContent()
     const bool opened = page.isFile() && m_urlOpener(QUrl::fromLocalFile(page.absoluteFilePath()));
     if (!opened)
         m_reporter->showMessage(static_cast<QWidget*>(this), kCaptionError, kMsgNoHelpViewer);
+}
+
+void CPMainFrm::OnOpenCatalogueFolder()
+{
+    const QString folder = m_folderChooser(this);
+    if (folder.isEmpty())
+        return;
+    if (!QFileInfo(QDir(folder), QString::fromLatin1(kCatalogueFile)).isFile()) {
+        m_reporter->showMessage(static_cast<QWidget*>(this), kCaptionError,
+                                "There is no task catalogue " + std::string(kCatalogueFile) + " in " +
+                                    folder.toStdString());
+        return;
+    }
+    // The catalogue is read once per process, from the current folder: a new
+    // process started there takes this window's place.
+    if (!m_relauncher(folder)) {
+        m_reporter->showMessage(static_cast<QWidget*>(this), kCaptionError,
+                                "Pellix cannot be started in " + folder.toStdString());
+        return;
+    }
+    close();
 }
 
 void CPMainFrm::OnSwitchPane()

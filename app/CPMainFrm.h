@@ -75,6 +75,9 @@ public:
     // The run journal of this window (never null; it may be unusable).
     Journal& journal() { return *m_journal; }
     ui::CHistoryDlg* historyWindow() const { return m_history; }
+    // ... and what Open catalogue folder asks (empty: cancelled) and starts.
+    void setFolderChooser(std::function<QString(QWidget*)> chooser) { m_folderChooser = std::move(chooser); }
+    void setRelauncher(std::function<bool(const QString&)> relauncher) { m_relauncher = std::move(relauncher); }
 
     void OnChooseDatabase();
     void OnRefresh();
@@ -90,6 +93,7 @@ public:
     void OnHistory();
     // Shows a run of the journal in the result pane, marked as a past result.
     void OpenPastRun(qint64 id);
+    void OnOpenCatalogueFolder();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -119,6 +123,8 @@ private:
     std::function<QString(QWidget*)> m_saveFileChooser;
     std::unique_ptr<Journal> m_journal;
     ui::CHistoryDlg* m_history = nullptr;
+    std::function<QString(QWidget*)> m_folderChooser;
+    std::function<bool(const QString&)> m_relauncher;
 };
 
 } // namespace pellix

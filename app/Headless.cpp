@@ -46,11 +46,16 @@ enum ExitCode {
     kExitCancelled = 130, // Ctrl+C during the run
 };
 
-constexpr const char* kUsage = "usage: pellix [--list | --run INDEX [options] | --history [--limit N] |\n"
-                               "              --show-run ID | --diff ID1 ID2 | --help | --version]\n"
+constexpr const char* kUsage = "usage: pellix [--demo | --last-folder] [--list | --run INDEX [options] |\n"
+                               "              --history [--limit N] | --show-run ID | --diff ID1 ID2 |\n"
+                               "              --help | --version]\n"
                                "\n"
-                               "Without an option, pellix opens its window.\n"
+                               "Without an option, pellix opens its window in the current folder.\n"
                                "\n"
+                               "  --demo                     start in the user's copy of the demo (made on first\n"
+                               "                             use in ~/.local/share/pellix/demo), with its database\n"
+                               "  --last-folder              start in the folder of the catalogue used last, else\n"
+                               "                             in the home folder\n"
                                "  --list                     print the task tree: each folder's category, then\n"
                                "                             a line TAB index TAB label for each of its tasks\n"
                                "  --run INDEX                run task INDEX as a click on it would, and print\n"
@@ -73,7 +78,7 @@ constexpr const char* kUsage = "usage: pellix [--list | --run INDEX [options] | 
                                "  --show-run ID              print the stored result of run ID\n"
                                "  --diff ID1 ID2             unified diff of two stored results (exit 0 equal,\n"
                                "                             1 different, 2 bad id)\n"
-                               "  --help                     print this help\n"
+                               "  -h, --help                 print this help\n"
                                "  --version                  print the version\n"
                                "\n"
                                "The password is taken from PELLIX_PASSWORD when set, else the initial\n"
@@ -548,6 +553,12 @@ int journalCommand(const Options& o)
 }
 
 } // namespace
+
+int ReportUsageError(const std::string& text)
+{
+    usageError(text);
+    return kExitUsage;
+}
 
 std::optional<int> RunHeadlessIfRequested(int argc, char** argv)
 {

@@ -1,4 +1,5 @@
 #include "app/Headless.h"
+#include "app/StartFolder.h"
 #include "base/Paths.h"
 #include "run/ChildProcess.h"
 
@@ -48,7 +49,24 @@ int main(int argc, char** argv)
 {
     // The password lives in this process and in the clients it starts.
     pellix::ProtectProcessSecrets();
+    const pellix::StartOptions start = pellix::TakeStartOptions(argc, argv);
+    if (!start.error.empty())
+        return pellix::ReportUsageError(start.error);
+    std::string dir = pellix::programDirectory();
+    if (dir.empty())
+        dir = ".";
+    const std::string installedDemo = dir + "/" PELLIX_DEMO_RELDIR;
+    if (start.demo) {
+        if (std::string err = pellix::EnterDemo(installedDemo); !err.empty()) {
+            std::fprintf(stderr, "pellix: %s\n", err.c_str());
+            return 3;
+        }
+    } else if (start.lastFolder) {
+        pellix::EnterLastFolder(installedDemo);
+    }
     if (auto rc = pellix::RunHeadlessIfRequested(argc, argv))
         return *rc;
+    // The window remembers its catalogue for the desktop entry's --last-folder.
+    pellix::RememberCurrentCatalogue();
     return runWindow(argc, argv);
 }

@@ -1,23 +1,10 @@
 #include "run/FleetCompare.h"
+#include "run/LineDiff.h"
 
 #include <dtl/dtl.hpp>
 
 namespace pellix
 {
-
-std::vector<std::string> SplitLines(std::string_view text)
-{
-    std::vector<std::string> lines;
-    while (!text.empty()) {
-        const auto end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        lines.emplace_back(line);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    }
-    return lines;
-}
 
 std::vector<CompareRow> CompareLines(std::string_view left, std::string_view right)
 {

@@ -17,9 +17,6 @@ struct CompareRow {
     std::string right; // empty on a LeftOnly row
 };
 
-// The lines of `text` (CR LF or LF ends; a last line without an end counts).
-std::vector<std::string> SplitLines(std::string_view text);
-
 std::vector<CompareRow> CompareLines(std::string_view left, std::string_view right);
 
 } // namespace pellix

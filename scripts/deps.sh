@@ -7,6 +7,7 @@ PELLIX_PACKAGES=(
   libsqlite3-dev sqlite3 nettle-dev libdtl-dev
   libpq-dev postgresql postgresql-contrib time
   clang libclang-rt-14-dev
+  dpkg-dev file appstream desktop-file-utils man-db
 )
 
 pellix_install_deps() {

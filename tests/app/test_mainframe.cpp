@@ -115,6 +115,7 @@ private slots:
         QCOMPARE(titles, (QStringList{"&File", "&Edit", "&View", "&Help"}));
         const QList<QAction*> tops = m.frame->menuBar()->actions();
         QCOMPARE(menuTexts(tops[0]->menu()), (QStringList{"&Choose a database ...\tF6",
+                                                          QString::fromUtf8("&Open catalogue folder\u2026"),
                                                           "Run on &several databases ...\tCtrl+F5",
                                                           "Save result &as ...\tCtrl+S", "-",
                                                           "&Exit\tAlt+F4"}));

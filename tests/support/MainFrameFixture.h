@@ -15,18 +15,6 @@
 
 namespace guitest {
 
-inline void copyTree(const QString& from, const QString& to)
-{
-    const QDir src(from);
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + QLatin1Char('/') + src.relativeFilePath(file);
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(file, target);
-    }
-}
-
 inline std::string demoPath()
 {
     const char* old = std::getenv("PATH");
@@ -40,7 +28,7 @@ struct DemoDir {
     testsupport::ScopedEnv home{"ORACLE_HOME", std::nullopt};
     testsupport::ScopedEnv tns{"TNS_ADMIN", std::nullopt};
     testsupport::ScopedEnv password{"PELLIX_INITIAL_PASSWORD", std::nullopt};
-    DemoDir() { copyTree(QStringLiteral(PELLIX_SOURCE_DIR "/demo/work"), dir.path()); }
+    DemoDir() { testsupport::copyTree(QStringLiteral(PELLIX_SOURCE_DIR "/demo/work"), dir.path()); }
 };
 
 struct MainFrame {

@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -66,6 +67,18 @@ ScopedCwd::~ScopedCwd()
 }
 
 ScratchDir::ScratchDir() : m_cwd(m_dir.path()) {}
+
+bool copyTree(const QString& from, const QString& to)
+{
+    bool ok = true;
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(file);
+        ok = QDir().mkpath(QFileInfo(target).path()) && QFile::copy(file, target) && ok;
+    }
+    return ok;
+}
 
 QString builtProgram(const QString& name)
 {

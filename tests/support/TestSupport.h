@@ -84,6 +84,10 @@ private:
     ScopedCwd m_cwd;
 };
 
+// Copies the files under `from` to `to`, folders made as needed; the
+// copies keep their permissions (programs stay executable).
+bool copyTree(const QString& from, const QString& to);
+
 // Path of a built program (pellix, pellix-cmd, pellix-sqlplus) in the build tree.
 QString builtProgram(const QString& name);
 

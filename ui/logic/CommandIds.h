@@ -16,6 +16,8 @@ inline constexpr int ID_RESULT_FIND_NEXT = 32787;
 inline constexpr int ID_SWITCH_PANE = 32788;
 inline constexpr int ID_TASK_DESCRIPTION = 32794;
 inline constexpr int ID_RUN_FLEET = 32795; // Run on several databases
+// Added on Linux: starts Pellix afresh in another folder. No key.
+inline constexpr int ID_OPEN_CATALOGUE_FOLDER = 32820;
 inline constexpr int ID_APP_ABOUT = 57664;
 inline constexpr int ID_APP_EXIT = 57665;
 inline constexpr int ID_VIEW_TOOLBAR = 59392;

@@ -31,6 +31,7 @@ bool HasUpdateRule(int id)
     case ID_TASK_DESCRIPTION:
     case ID_FILE_SAVE_AS:
     case ID_VIEW_HISTORY:
+    case ID_OPEN_CATALOGUE_FOLDER:
         return true;
     default:
         return false;

@@ -20,7 +20,7 @@ public:
 bool IsCommandEnabled(int id, PaneQueries& panes);
 
 // The commands whose state the update handler decides: the nine of the
-// original window, Save result as and History.
+// original window, Save result as, History and Open catalogue folder.
 bool HasUpdateRule(int id);
 
 enum class FocusPane { Tree, Result, Other };

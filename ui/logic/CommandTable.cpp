@@ -14,6 +14,8 @@ const CommandDef kCommands[] = {
      "Choose a database \n Choose a database", "choose-database", false},
     {ID_RUN_FLEET, "ID_RUN_FLEET", "Run on &several databases ...", nullptr, "Ctrl+F5",
      "Run the selected task on several databases at once\nRun on several databases", nullptr, false},
+    {ID_OPEN_CATALOGUE_FOLDER, "ID_OPEN_CATALOGUE_FOLDER", "&Open catalogue folder…", nullptr, nullptr,
+     "Start Pellix afresh in another catalogue folder\nOpen catalogue folder", nullptr, false},
     {ID_REFRESH, "ID_REFRESH", "&Refresh", "&Refresh", "F5", "Refresh the result\nRefresh the result", "refresh",
      false},
     {ID_TASK_SQL, "ID_TASK_SQL", "SQL for the task", "&SQL for the task", "F4",

@@ -31,17 +31,6 @@ QStringList fields(const QByteArray& line)
     return out;
 }
 
-void copyTree(const QString& from, const QString& to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString f = it.next();
-        const QString rel = QDir(from).relativeFilePath(f);
-        QDir().mkpath(QFileInfo(to + "/" + rel).absolutePath());
-        QFile::copy(f, to + "/" + rel);
-    }
-}
-
 } // namespace
 
 class TestDemo : public QObject {

@@ -20,7 +20,8 @@ struct Panes final : PaneQueries {
 };
 
 const int kRuled[] = {ID_REFRESH,  ID_CHOOSE_DATABASE,   ID_RESULT_COPY, ID_HELP_CONTENT,    ID_TASK_SQL,
-                      ID_RESULT_SELECT_ALL, ID_RESULT_FIND, ID_RESULT_FIND_NEXT, ID_TASK_DESCRIPTION};
+                      ID_RESULT_SELECT_ALL, ID_RESULT_FIND, ID_RESULT_FIND_NEXT, ID_TASK_DESCRIPTION,
+                      ID_OPEN_CATALOGUE_FOLDER};
 
 } // namespace
 
