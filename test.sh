@@ -9,6 +9,12 @@ pellix_install_deps
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# Every C++ file follows .clang-format; a difference fails the suite (after
+# the tests have run, so one stray blank does not hide their results).
+echo "== format"
+format_status=0
+scripts/check-format.sh || format_status=1
+
 echo "== build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
@@ -34,7 +40,7 @@ stop_pg_servers() {
 trap stop_pg_servers EXIT
 trap "exit 130" INT TERM
 
-status=0
+status=$format_status
 run_tests() {
   local dir=$1
   pg_builds+=("$dir")

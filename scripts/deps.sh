@@ -4,9 +4,9 @@ PELLIX_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   fonts-liberation
-  libsqlite3-dev sqlite3 nettle-dev libdtl-dev
+  libsqlite3-dev sqlite3 nettle-dev libdtl-dev nlohmann-json3-dev
   libpq-dev postgresql postgresql-contrib time
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   dpkg-dev file appstream desktop-file-utils man-db
 )
 
