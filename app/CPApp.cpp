@@ -1,9 +1,9 @@
 #include "app/CPApp.h"
 
 #include "app/CAboutDlg.h"
-#include "ui/CPDoc.h"
 #include "app/CPMainFrm.h"
 #include "catalogue/Session.h"
+#include "ui/CPDoc.h"
 
 namespace pellix {
 

@@ -1,18 +1,18 @@
 #include "app/CPMainFrm.h"
 
 #include "app/CPApp.h"
+#include "app/StartFolder.h"
 #include "base/TextDecode.h"
 #include "journal/Journal.h"
 #include "ui/CHistoryDlg.h"
-#include "app/StartFolder.h"
 #include "ui/CPDoc.h"
-#include "ui/logic/CommandIds.h"
-#include "ui/logic/CommandTable.h"
 #include "ui/CPEditVw.h"
 #include "ui/CPTreeVw.h"
 #include "ui/LockIndicators.h"
 #include "ui/MessageBoxReporter.h"
 #include "ui/Resources.h"
+#include "ui/logic/CommandIds.h"
+#include "ui/logic/CommandTable.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,8 +24,8 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSaveFile>
 #include <QProcess>
+#include <QSaveFile>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -301,21 +301,50 @@ bool CPMainFrm::ExecuteCommand(int id)
     if (HasUpdateRule(id) && !IsCommandEnabled(id, *this))
         return false;
     switch (id) {
-    case ID_CHOOSE_DATABASE: OnChooseDatabase(); break;
-    case ID_REFRESH: OnRefresh(); break;
-    case ID_RUN_FLEET: m_pTreeView->RunOnSeveralDatabases(); break;
-    case ID_TASK_SQL: OnTaskSql(); break;
-    case ID_TASK_DESCRIPTION: OnTaskDescription(); break;
-    case ID_RESULT_FIND: OnFind(); break;
-    case ID_RESULT_FIND_NEXT: OnFindNext(); break;
-    case ID_RESULT_SELECT_ALL: OnSelectAll(); break;
-    case ID_RESULT_COPY: OnCopy(); break;
-    case ID_HELP_CONTENT: OnHelpContent(); break;
-    case ID_SWITCH_PANE: OnSwitchPane(); break;
-    case ID_FILE_SAVE_AS: OnSaveResultAs(); break;
-    case ID_VIEW_HISTORY: OnHistory(); break;
-    case ID_OPEN_CATALOGUE_FOLDER: OnOpenCatalogueFolder(); break;
-    default: return false;
+    case ID_CHOOSE_DATABASE:
+        OnChooseDatabase();
+        break;
+    case ID_REFRESH:
+        OnRefresh();
+        break;
+    case ID_RUN_FLEET:
+        m_pTreeView->RunOnSeveralDatabases();
+        break;
+    case ID_TASK_SQL:
+        OnTaskSql();
+        break;
+    case ID_TASK_DESCRIPTION:
+        OnTaskDescription();
+        break;
+    case ID_RESULT_FIND:
+        OnFind();
+        break;
+    case ID_RESULT_FIND_NEXT:
+        OnFindNext();
+        break;
+    case ID_RESULT_SELECT_ALL:
+        OnSelectAll();
+        break;
+    case ID_RESULT_COPY:
+        OnCopy();
+        break;
+    case ID_HELP_CONTENT:
+        OnHelpContent();
+        break;
+    case ID_SWITCH_PANE:
+        OnSwitchPane();
+        break;
+    case ID_FILE_SAVE_AS:
+        OnSaveResultAs();
+        break;
+    case ID_VIEW_HISTORY:
+        OnHistory();
+        break;
+    case ID_OPEN_CATALOGUE_FOLDER:
+        OnOpenCatalogueFolder();
+        break;
+    default:
+        return false;
     }
     UpdateCommands();
     return true;
@@ -393,8 +422,8 @@ void CPMainFrm::OnSaveResultAs()
     // Written aside and renamed: a failed save leaves an existing file whole.
     QSaveFile file(name);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        const std::string text = "The result cannot be saved in " + name.toStdString() + ": " +
-                                 file.errorString().toStdString();
+        const std::string text =
+            "The result cannot be saved in " + name.toStdString() + ": " + file.errorString().toStdString();
         m_reporter->showMessage(static_cast<QWidget*>(this), kCaptionError, text);
         return;
     }

@@ -30,11 +30,9 @@
 
 // PELLIX_VERSION comes from the project's version in CMake.
 
-namespace pellix
-{
+namespace pellix {
 
-namespace
-{
+namespace {
 
 // Exit codes of the headless mode.
 enum ExitCode {
@@ -197,8 +195,8 @@ std::string parseOptions(int argc, char** argv, Options& o)
         if (!err.empty())
             return err;
     }
-    const int modes = int(o.list) + int(o.run) + int(o.help) + int(o.version) + int(o.history) +
-                      int(bool(o.showRun)) + int(bool(o.diff1));
+    const int modes = int(o.list) + int(o.run) + int(o.help) + int(o.version) + int(o.history) + int(bool(o.showRun)) +
+                      int(bool(o.diff1));
     if (modes > 1)
         return "--list, --run, --history, --show-run, --diff, --help and --version exclude each other";
     if (o.limit && !o.history)
@@ -215,8 +213,7 @@ std::string parseOptions(int argc, char** argv, Options& o)
 }
 
 // The prompts, answered from the command line with the checks the dialogs make.
-class OptionDialogs final : public PromptDialogs
-{
+class OptionDialogs final : public PromptDialogs {
 public:
     explicit OptionDialogs(const Options& o) : m_o(o) {}
     std::string error; // why the gathering was stopped
@@ -268,8 +265,7 @@ private:
     const Options& m_o;
 };
 
-class CountingReporter final : public Reporter
-{
+class CountingReporter final : public Reporter {
 public:
     void showMessage(WindowHandle owner, std::string_view caption, std::string_view text) override
     {
@@ -282,8 +278,7 @@ private:
     StderrReporter m_inner;
 };
 
-class HeadlessHost final : public RunHost
-{
+class HeadlessHost final : public RunHost {
 public:
     HeadlessHost(int index, PromptDialogs& dialogs) : m_index(index), m_dialogs(dialogs) {}
     std::optional<int> selectedItemData() override { return m_index; }
@@ -402,13 +397,13 @@ int runFleet(const Options& o, const Session& session, int index, const Connecti
              const std::vector<std::string>& aliases, int jobs)
 {
     OptionDialogs dialogs(o);
-    const std::optional<RunScriptValues> values = GatherFleetValues(session.catalogue, index, conn, session.environment, dialogs);
+    const std::optional<RunScriptValues> values =
+        GatherFleetValues(session.catalogue, index, conn, session.environment, dialogs);
     if (!values) {
         std::fprintf(stderr, "pellix: %s\n", dialogs.error.c_str());
         return kExitUsage;
     }
-    FleetRun fleet(*values,
-                   aliases.empty() ? std::vector<std::string>{conn.databaseAlias} : aliases, {jobs, {}});
+    FleetRun fleet(*values, aliases.empty() ? std::vector<std::string>{conn.databaseAlias} : aliases, {jobs, {}});
     std::size_t printed = 0;
     bool failed = false;
     fleet.setFinishedCallback([&](std::size_t, const FleetResult&) {

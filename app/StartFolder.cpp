@@ -14,11 +14,9 @@
 
 namespace fs = std::filesystem;
 
-namespace pellix
-{
+namespace pellix {
 
-namespace
-{
+namespace {
 
 constexpr const char* kLastFolderFile = "last-folder";
 
@@ -40,15 +38,13 @@ std::string xdgDir(const char* variable, const char* fallback)
 
 bool isDirectory(const std::string& path)
 {
-    struct stat st {
-    };
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool isFile(const std::string& path)
 {
-    struct stat st {
-    };
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -131,15 +127,9 @@ std::string copyDemo(const std::string& work, const std::string& target)
 
 } // namespace
 
-std::string UserConfigDir()
-{
-    return xdgDir("XDG_CONFIG_HOME", ".config");
-}
+std::string UserConfigDir() { return xdgDir("XDG_CONFIG_HOME", ".config"); }
 
-std::string UserDataDir()
-{
-    return xdgDir("XDG_DATA_HOME", ".local/share");
-}
+std::string UserDataDir() { return xdgDir("XDG_DATA_HOME", ".local/share"); }
 
 std::optional<std::string> LastCatalogueFolder()
 {

@@ -8,8 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace pellix
-{
+namespace pellix {
 
 // The catalogue is read from this file of the current folder.
 inline constexpr const char* kCatalogueFile = "Pellix.ini";

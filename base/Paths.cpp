@@ -13,9 +13,6 @@ std::string nativePath(std::string_view path)
     return out;
 }
 
-bool pathExists(const std::string& path)
-{
-    return ::access(nativePath(path).c_str(), F_OK) == 0;
-}
+bool pathExists(const std::string& path) { return ::access(nativePath(path).c_str(), F_OK) == 0; }
 
 } // namespace pellix

@@ -9,10 +9,7 @@
 namespace pellix {
 
 // Blank, tab, CR, LF, vertical tab or form feed.
-constexpr bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
+constexpr bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 // `s` without its leading and trailing blanks (a view into `s`).
 std::string_view trim(std::string_view s);

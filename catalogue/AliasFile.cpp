@@ -1,9 +1,9 @@
 #include "catalogue/AliasFile.h"
 
-#include "base/Strings.h"
-#include "catalogue/ClientEnvironment.h"
 #include "base/Paths.h"
+#include "base/Strings.h"
 #include "base/TextReader.h"
+#include "catalogue/ClientEnvironment.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -12,10 +12,7 @@ namespace pellix {
 
 namespace {
 
-char foldAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
+char foldAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 // Weight of one byte in the word sort: punctuation and controls, then
 // digits, then letters (case folded), then bytes past ASCII.

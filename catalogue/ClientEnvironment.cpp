@@ -1,8 +1,8 @@
 #include "catalogue/ClientEnvironment.h"
 
 #include "base/Paths.h"
-#include "catalogue/Registry.h"
 #include "base/Reporter.h"
+#include "catalogue/Registry.h"
 
 #include <cstdlib>
 

@@ -69,9 +69,11 @@ std::string decodeUtf16le(const std::string& raw)
     std::string out;
     out.reserve(raw.size() / 2);
     for (std::size_t i = 2; i + 1 < raw.size(); i += 2) {
-        unsigned u = unsigned(static_cast<unsigned char>(raw[i])) | (unsigned(static_cast<unsigned char>(raw[i + 1])) << 8);
+        unsigned u =
+            unsigned(static_cast<unsigned char>(raw[i])) | (unsigned(static_cast<unsigned char>(raw[i + 1])) << 8);
         if (u >= 0xD800 && u < 0xDC00 && i + 3 < raw.size()) {
-            unsigned lo = unsigned(static_cast<unsigned char>(raw[i + 2])) | (unsigned(static_cast<unsigned char>(raw[i + 3])) << 8);
+            unsigned lo = unsigned(static_cast<unsigned char>(raw[i + 2])) |
+                          (unsigned(static_cast<unsigned char>(raw[i + 3])) << 8);
             if (lo >= 0xDC00 && lo < 0xE000) {
                 appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00));
                 i += 2;

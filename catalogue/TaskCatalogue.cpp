@@ -157,7 +157,6 @@ void LoadTaskCatalogue(TaskCatalogue& cat, Reporter& reporter, const std::string
     }
 }
 
-
 void BuildFolderTable(TaskCatalogue& cat)
 {
     for (int i = 0; i < cat.taskCount; ++i) {

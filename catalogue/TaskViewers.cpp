@@ -1,11 +1,11 @@
 #include "catalogue/TaskViewers.h"
 
-#include "base/Strings.h"
-#include "catalogue/ClientEnvironment.h"
 #include "base/Paths.h"
 #include "base/Reporter.h"
-#include "catalogue/TaskCatalogue.h"
+#include "base/Strings.h"
 #include "base/TextReader.h"
+#include "catalogue/ClientEnvironment.h"
+#include "catalogue/TaskCatalogue.h"
 
 #include <cstring>
 
@@ -27,10 +27,7 @@ std::string DescriptionFileMessage(std::string_view path)
     return "The file " + std::string(path) + " cannot be open";
 }
 
-std::string SqlFileMessage(std::string_view path)
-{
-    return "The file " + std::string(path) + " cannot be open!";
-}
+std::string SqlFileMessage(std::string_view path) { return "The file " + std::string(path) + " cannot be open!"; }
 
 ViewerContent ReadTaskDescription(const TaskRecord& task)
 {
@@ -69,8 +66,7 @@ ViewerContent ReadTaskDescription(const TaskRecord& task)
 ViewerContent ReadTaskSql(const TaskRecord& task, int clientVersionIndex)
 {
     ViewerContent out;
-    const std::string_view path =
-        usesSqlFile7(clientVersionIndex) ? field(task.sqlFile7) : field(task.sqlFile8);
+    const std::string_view path = usesSqlFile7(clientVersionIndex) ? field(task.sqlFile7) : field(task.sqlFile8);
     TextReader reader;
     if (path.empty() || !reader.open(nativePath(path))) {
         out.caption = kCaptionError;

@@ -62,8 +62,8 @@ inline MemoryFile& inputFile()
 
 } // namespace fuzzsupport
 
-#define FUZZ_CHECK(cond)                                                                                        \
-    do {                                                                                                       \
-        if (!(cond))                                                                                           \
-            ::fuzzsupport::fail(#cond, __FILE__, __LINE__);                                                    \
+#define FUZZ_CHECK(cond)                                                                                               \
+    do {                                                                                                               \
+        if (!(cond))                                                                                                   \
+            ::fuzzsupport::fail(#cond, __FILE__, __LINE__);                                                            \
     } while (0)

@@ -61,8 +61,9 @@ public:
             for (std::size_t c = 0; c < cols.size(); ++c) {
                 const std::string& w = words[c];
                 if (cols[c].kind == ColumnKind::Number)
-                    texts[c] = std::to_string((row * 7919 + static_cast<long long>(w.size()) * 104729) % 2000003 - 1000000) +
-                               (row % 3 ? ".25" : "");
+                    texts[c] =
+                        std::to_string((row * 7919 + static_cast<long long>(w.size()) * 104729) % 2000003 - 1000000) +
+                        (row % 3 ? ".25" : "");
                 else
                     texts[c] = w.substr(0, std::size_t(row) % (w.size() + 1)) + std::string(std::size_t(row), 'x');
                 values[c].data = texts[c].data();

@@ -136,8 +136,8 @@ void runScript(FuzzedDataProvider& in)
 
     l = ParseBatchLine(lines[6 + k]);
     FUZZ_CHECK(l.kind == Kind::Program && redirectsTo(l, "__PELX.txt", false));
-    std::vector<std::string> expected = SplitProgramArguments(
-        "sqlplus -S /nolog @__PELX.sql " + onOneLine(v.argument1) + " " + onOneLine(v.argument2));
+    std::vector<std::string> expected =
+        SplitProgramArguments("sqlplus -S /nolog @__PELX.sql " + onOneLine(v.argument1) + " " + onOneLine(v.argument2));
     FUZZ_CHECK(l.args == expected);
 
     l = ParseBatchLine(lines[7 + k]);

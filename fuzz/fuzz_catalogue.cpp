@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     FUZZ_CHECK(cat->promptCount >= 0 && cat->promptCount <= TaskCatalogue::kMaxPrompts);
     for (int i = 0; i < cat->taskCount; ++i) {
         const TaskRecord& t = cat->tasks[i];
-        FUZZ_CHECK(terminated(t.category) && terminated(t.label) && terminated(t.sqlFile7) &&
-                   terminated(t.sqlFile8) && terminated(t.promptName) && terminated(t.description));
+        FUZZ_CHECK(terminated(t.category) && terminated(t.label) && terminated(t.sqlFile7) && terminated(t.sqlFile8) &&
+                   terminated(t.promptName) && terminated(t.description));
     }
     for (int i = 0; i < cat->promptCount; ++i) {
         const PromptRecord& p = cat->prompts[i];

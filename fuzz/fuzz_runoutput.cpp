@@ -15,8 +15,7 @@
 
 using namespace pellix;
 
-namespace
-{
+namespace {
 
 void checkVisible(std::string_view bytes)
 {

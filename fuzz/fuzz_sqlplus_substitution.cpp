@@ -28,11 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 
     int prompts = 0;
     bool changed = false;
-    const std::string out = substitute(line, defineChar, defines, [&](const std::string& name) {
-        ++prompts;
-        FUZZ_CHECK(!name.empty());
-        return "<" + name + ">";
-    }, &changed);
+    const std::string out = substitute(
+        line, defineChar, defines,
+        [&](const std::string& name) {
+            ++prompts;
+            FUZZ_CHECK(!name.empty());
+            return "<" + name + ">";
+        },
+        &changed);
     if (line.find(defineChar) == std::string::npos) {
         FUZZ_CHECK(out == line);
         FUZZ_CHECK(!changed && prompts == 0);

@@ -4,9 +4,9 @@
 // valid UTF-8.
 #include "FuzzSupport.h"
 
+#include "base/TextDecode.h"
 #include "catalogue/TaskCatalogue.h"
 #include "catalogue/TaskViewers.h"
-#include "base/TextDecode.h"
 
 #include <cstring>
 #include <string_view>

@@ -11,15 +11,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace pellix
-{
+namespace pellix {
 
-namespace
-{
+namespace {
 
 // A prepared statement that finalizes itself on every way out.
-class Statement
-{
+class Statement {
 public:
     Statement(sqlite3* db, const std::string& sql)
     {
@@ -110,8 +107,7 @@ bool makeFolders(const std::string& dir)
 {
     if (dir.empty())
         return true;
-    struct stat st {
-    };
+    struct stat st {};
     if (::stat(dir.c_str(), &st) == 0)
         return S_ISDIR(st.st_mode);
     const std::size_t slash = dir.find_last_of('/');
@@ -168,8 +164,7 @@ const char* OutcomeName(RunOutcome outcome)
     return "error";
 }
 
-namespace
-{
+namespace {
 RunOutcome outcomeFromName(std::string_view name)
 {
     for (RunOutcome o : {RunOutcome::Ok, RunOutcome::Unreachable, RunOutcome::Cancelled})
@@ -246,8 +241,7 @@ Journal::Journal(std::string path) : m_path(std::move(path))
         return;
     }
     // The file is made by hand so that it is private from its first byte.
-    struct stat st {
-    };
+    struct stat st {};
     if (::lstat(m_path.c_str(), &st) != 0) {
         const int fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST) {
@@ -289,10 +283,7 @@ Journal::Journal(std::string path) : m_path(std::move(path))
         m_problem = "The run journal " + m_path + " is read-only: runs are not recorded";
 }
 
-Journal::~Journal()
-{
-    sqlite3_close(m_db);
-}
+Journal::~Journal() { sqlite3_close(m_db); }
 
 bool Journal::fail(const char* what)
 {
@@ -301,10 +292,7 @@ bool Journal::fail(const char* what)
     return false;
 }
 
-bool Journal::exec(const char* sql)
-{
-    return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
+bool Journal::exec(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
 bool Journal::createSchema()
 {
@@ -513,8 +501,7 @@ int Journal::prune(const JournalRetention& retention, std::int64_t nowMs)
     return removed;
 }
 
-namespace
-{
+namespace {
 
 // The WHERE clause of a filter; its parameters are ?1 (task), ?2 (alias), ?3 (text).
 std::string filterClause(const JournalFilter& f, std::string& ftsQuery)

@@ -14,8 +14,7 @@
 
 struct sqlite3;
 
-namespace pellix
-{
+namespace pellix {
 
 enum class RunOutcome { Ok, Unreachable, Cancelled, Error };
 
@@ -72,8 +71,7 @@ std::string FormatLocalTime(std::int64_t unixMs);
 // Milliseconds since the epoch, now.
 std::int64_t NowUnixMs();
 
-class Journal
-{
+class Journal {
 public:
     // Opens the journal at `path`, creating it (folder 0700, file 0600) when
     // it does not exist. A file whose owner cannot write it (mode without

@@ -6,11 +6,9 @@
 #include <cerrno>
 #include <cstdlib>
 
-namespace pellix
-{
+namespace pellix {
 
-namespace
-{
+namespace {
 
 constexpr int kExitOk = 0;
 constexpr int kExitDifferent = 1;

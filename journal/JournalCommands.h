@@ -6,8 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace pellix
-{
+namespace pellix {
 
 class Journal;
 

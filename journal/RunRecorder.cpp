@@ -6,11 +6,9 @@
 
 #include <chrono>
 
-namespace pellix
-{
+namespace pellix {
 
-namespace
-{
+namespace {
 std::int64_t steadyMs()
 {
     using namespace std::chrono;
@@ -32,10 +30,7 @@ RunOutcome OutcomeOf(const RunReport& report)
     }
 }
 
-const char* ClientVersionName(int clientVersionIndex)
-{
-    return clientVersionIndex == 1 ? "7.x" : "8.x";
-}
+const char* ClientVersionName(int clientVersionIndex) { return clientVersionIndex == 1 ? "7.x" : "8.x"; }
 
 std::optional<std::string> RecordingPrompts::askOneParameter(std::string_view title, std::string_view label)
 {

@@ -11,8 +11,7 @@
 #include <functional>
 #include <vector>
 
-namespace pellix
-{
+namespace pellix {
 
 struct TaskCatalogue;
 struct ConnectionSettings;
@@ -36,8 +35,7 @@ inline constexpr std::size_t kMinMaskedSecret = 4;
 std::string MaskSecret(std::string_view text, std::string_view secret);
 
 // Passes every prompt to `inner` and keeps what it answered.
-class RecordingPrompts final : public PromptDialogs
-{
+class RecordingPrompts final : public PromptDialogs {
 public:
     explicit RecordingPrompts(PromptDialogs& inner) : m_inner(inner) {}
     std::optional<std::string> askOneParameter(std::string_view title, std::string_view label) override;
@@ -52,8 +50,7 @@ private:
 };
 
 // One run from the start of its prompts to its report.
-class RunRecorder
-{
+class RunRecorder {
 public:
     explicit RunRecorder(PromptDialogs& inner);
     PromptDialogs& prompts() { return m_prompts; }

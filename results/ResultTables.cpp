@@ -11,15 +11,12 @@ using Span = ResultTable::Span;
 // More heading lines than this above one underline is not a heading.
 constexpr std::size_t kMaxHeadingLines = 8;
 
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\f' || c == '\v';
-}
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; }
 
-bool isBlank(std::string_view line) {
-    return std::all_of(line.begin(), line.end(), isSpace);
-}
+bool isBlank(std::string_view line) { return std::all_of(line.begin(), line.end(), isSpace); }
 
-std::string_view trimmed(std::string_view s) {
+std::string_view trimmed(std::string_view s)
+{
     while (!s.empty() && isSpace(s.front()))
         s.remove_prefix(1);
     while (!s.empty() && isSpace(s.back()))
@@ -27,13 +24,15 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
-std::string_view rtrimmed(std::string_view s) {
+std::string_view rtrimmed(std::string_view s)
+{
     while (!s.empty() && isSpace(s.back()))
         s.remove_suffix(1);
     return s;
 }
 
-std::vector<std::string_view> splitLines(std::string_view text) {
+std::vector<std::string_view> splitLines(std::string_view text)
+{
     std::vector<std::string_view> lines;
     while (!text.empty()) {
         std::size_t end = text.find('\n');
@@ -50,7 +49,8 @@ std::vector<std::string_view> splitLines(std::string_view text) {
 
 // Runs of `marks` separated by blanks, starting in the first column: the
 // underline below headings ("-") or COMPUTE's separators ("*-=~").
-std::vector<Span> markRuns(std::string_view line, std::string_view marks) {
+std::vector<Span> markRuns(std::string_view line, std::string_view marks)
+{
     line = rtrimmed(line);
     std::vector<Span> spans;
     std::size_t i = 0;
@@ -70,14 +70,16 @@ std::vector<Span> markRuns(std::string_view line, std::string_view marks) {
     return spans;
 }
 
-std::vector<Span> underlineSpans(std::string_view line) {
+std::vector<Span> underlineSpans(std::string_view line)
+{
     if (line.empty() || line.front() != '-')
         return {};
     return markRuns(line, "-");
 }
 
 // True when every printed character of the line lies inside a column.
-bool fitsColumns(std::string_view line, const std::vector<Span>& spans) {
+bool fitsColumns(std::string_view line, const std::vector<Span>& spans)
+{
     line = rtrimmed(line);
     std::size_t s = 0;
     for (std::size_t i = 0; i < line.size(); ++i) {
@@ -91,13 +93,15 @@ bool fitsColumns(std::string_view line, const std::vector<Span>& spans) {
     return true;
 }
 
-std::string_view rawCell(std::string_view line, const Span& span) {
+std::string_view rawCell(std::string_view line, const Span& span)
+{
     if (span.start >= line.size())
         return {};
     return line.substr(span.start, span.width);
 }
 
-std::vector<std::string> cellsOf(std::string_view line, const std::vector<Span>& spans) {
+std::vector<std::string> cellsOf(std::string_view line, const std::vector<Span>& spans)
+{
     std::vector<std::string> cells;
     cells.reserve(spans.size());
     for (const Span& span : spans)
@@ -105,23 +109,23 @@ std::vector<std::string> cellsOf(std::string_view line, const std::vector<Span>&
     return cells;
 }
 
-bool flushRight(std::string_view line, const Span& span) {
+bool flushRight(std::string_view line, const Span& span)
+{
     std::size_t last = span.start + span.width - 1;
     return last < line.size() && !isSpace(line[last]);
 }
 
-bool startsWith(std::string_view s, std::string_view prefix) {
-    return s.substr(0, prefix.size()) == prefix;
-}
+bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 // Lines SQL*Plus writes after a query or between statements that never
 // belong to a table, even when they happen to fit its columns.
-bool isStatementLine(std::string_view line) {
+bool isStatementLine(std::string_view line)
+{
     line = trimmed(line);
     if (line == "no rows selected")
         return true;
-    static constexpr std::array<std::string_view, 4> kSuffixes = {" row selected.", " rows selected.",
-                                                                   " rows selected", " row selected"};
+    static constexpr std::array<std::string_view, 4> kSuffixes = {" row selected.", " rows selected.", " rows selected",
+                                                                  " row selected"};
     std::size_t digits = 0;
     while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9')
         ++digits;
@@ -131,16 +135,16 @@ bool isStatementLine(std::string_view line) {
             if (rest == suffix)
                 return true;
     }
-    static constexpr std::array<std::string_view, 7> kPrefixes = {"ORA-", "SP2-", "TNS-", "PLS-",
-                                                                   "ERROR",  "Elapsed: ", "Enter value for "};
+    static constexpr std::array<std::string_view, 7> kPrefixes = {
+        "ORA-", "SP2-", "TNS-", "PLS-", "ERROR", "Elapsed: ", "Enter value for "};
     for (std::string_view prefix : kPrefixes)
         if (startsWith(line, prefix))
             return true;
     return false;
 }
 
-std::vector<std::string> headingNames(const std::vector<std::string_view>& headingLines,
-                                      const std::vector<Span>& spans) {
+std::vector<std::string> headingNames(const std::vector<std::string_view>& headingLines, const std::vector<Span>& spans)
+{
     std::vector<std::string> names(spans.size());
     for (std::string_view line : headingLines) {
         for (std::size_t c = 0; c < spans.size(); ++c) {
@@ -155,7 +159,8 @@ std::vector<std::string> headingNames(const std::vector<std::string_view>& headi
     return names;
 }
 
-bool sameLayout(const std::vector<Span>& a, const std::vector<Span>& b) {
+bool sameLayout(const std::vector<Span>& a, const std::vector<Span>& b)
+{
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                       [](const Span& x, const Span& y) { return x.start == y.start && x.width == y.width; });
 }
@@ -164,7 +169,8 @@ class Parser {
 public:
     explicit Parser(std::string_view text) : m_lines(splitLines(text)) {}
 
-    std::vector<ResultBlock> run() {
+    std::vector<ResultBlock> run()
+    {
         std::size_t i = 0;
         while (i < m_lines.size()) {
             std::vector<Span> spans = underlineSpans(m_lines[i]);
@@ -203,7 +209,8 @@ public:
 private:
     // Heading lines are the non-blank lines right above the underline that
     // keep within its columns; they are the last lines of m_pending.
-    std::size_t headingLinesAbove(const std::vector<Span>& spans) const {
+    std::size_t headingLinesAbove(const std::vector<Span>& spans) const
+    {
         std::size_t count = 0;
         while (count < m_pending.size() && count < kMaxHeadingLines) {
             std::string_view line = m_pending[m_pending.size() - 1 - count];
@@ -216,7 +223,8 @@ private:
 
     // A page break repeats the headings (after blank lines and any TTITLE);
     // the rows after it belong to the same table.
-    bool continuesPage(const std::vector<Span>& spans, const std::vector<std::string>& names) const {
+    bool continuesPage(const std::vector<Span>& spans, const std::vector<std::string>& names) const
+    {
         if (!m_tableOpen)
             return false;
         const ResultTable& table = m_blocks.back().table;
@@ -229,7 +237,8 @@ private:
 
     // COMPUTE underlines its break column with '*' and each computed column
     // with '-', each mark filling its column exactly.
-    static bool isComputeSeparator(std::string_view line, const std::vector<Span>& spans) {
+    static bool isComputeSeparator(std::string_view line, const std::vector<Span>& spans)
+    {
         std::vector<Span> marks = markRuns(line, "*-=~");
         if (marks.empty())
             return false;
@@ -241,7 +250,8 @@ private:
 
     // Heading lines of the next page: lines that keep within the columns,
     // down to an underline.
-    bool startsNextHeading(std::size_t i, const std::vector<Span>& spans) const {
+    bool startsNextHeading(std::size_t i, const std::vector<Span>& spans) const
+    {
         for (std::size_t j = i + 1; j < m_lines.size() && j - i <= kMaxHeadingLines; ++j) {
             if (!underlineSpans(m_lines[j]).empty())
                 return true;
@@ -251,7 +261,8 @@ private:
         return false;
     }
 
-    bool isRowLine(std::size_t i, const std::vector<Span>& spans) const {
+    bool isRowLine(std::size_t i, const std::vector<Span>& spans) const
+    {
         std::string_view line = m_lines[i];
         return !isBlank(line) && fitsColumns(line, spans) && !isStatementLine(line) && !startsNextHeading(i, spans);
     }
@@ -259,7 +270,8 @@ private:
     // Reads data lines from `i`; returns the first line that is not part of
     // the table. Blank lines inside (BREAK SKIP, RECSEP) are passed over when
     // a row follows them.
-    std::size_t readRows(std::size_t i) {
+    std::size_t readRows(std::size_t i)
+    {
         ResultTable& table = m_blocks.back().table;
         const std::vector<Span>& spans = table.spans;
         std::vector<bool> computeColumns; // non-empty while reading COMPUTE lines
@@ -307,7 +319,8 @@ private:
         return i;
     }
 
-    static std::size_t printedCells(const std::vector<std::string>& cells) {
+    static std::size_t printedCells(const std::vector<std::string>& cells)
+    {
         return static_cast<std::size_t>(
             std::count_if(cells.begin(), cells.end(), [](const std::string& c) { return !c.empty(); }));
     }
@@ -317,8 +330,9 @@ private:
     // line closes such a record. A line counts as going on only when each
     // of its values stands under a text value of the line above whose column
     // had no room for the first word that follows.
-    bool wrapsOnto(const std::vector<std::string>& above, const std::vector<std::string>& cells,
-                   std::string_view line, std::size_t firstLineCells) const {
+    bool wrapsOnto(const std::vector<std::string>& above, const std::vector<std::string>& cells, std::string_view line,
+                   std::size_t firstLineCells) const
+    {
         std::size_t printed = printedCells(cells);
         if (printed == 0 || printed >= firstLineCells)
             return false;
@@ -339,7 +353,8 @@ private:
 
     // Joins the lines that continue the row that starts at `first`; returns
     // the line after the row.
-    std::size_t joinWrappedLines(std::size_t first) {
+    std::size_t joinWrappedLines(std::size_t first)
+    {
         ResultTable& table = m_blocks.back().table;
         std::vector<std::string> above = table.rows.back();
         const std::size_t firstLineCells = printedCells(above);
@@ -364,7 +379,8 @@ private:
     }
 
     // The numeric columns are known once the table is complete.
-    void closeTable() {
+    void closeTable()
+    {
         if (!m_tableOpen)
             return;
         ResultTable& table = m_blocks.back().table;
@@ -376,7 +392,8 @@ private:
         m_tableOpen = false;
     }
 
-    void flushText() {
+    void flushText()
+    {
         std::size_t first = 0;
         while (first < m_pending.size() && isBlank(m_pending[first]))
             ++first;
@@ -406,11 +423,10 @@ private:
 
 } // namespace
 
-std::vector<ResultBlock> ParseResultText(std::string_view text) {
-    return Parser(text).run();
-}
+std::vector<ResultBlock> ParseResultText(std::string_view text) { return Parser(text).run(); }
 
-std::vector<ResultTable> ResultTablesOf(std::string_view text) {
+std::vector<ResultTable> ResultTablesOf(std::string_view text)
+{
     std::vector<ResultTable> tables;
     for (ResultBlock& block : ParseResultText(text))
         if (block.kind == ResultBlock::Kind::Table)
@@ -418,7 +434,8 @@ std::vector<ResultTable> ResultTablesOf(std::string_view text) {
     return tables;
 }
 
-std::optional<std::string> PlainNumber(std::string_view cell) {
+std::optional<std::string> PlainNumber(std::string_view cell)
+{
     std::string_view s = trimmed(cell);
     bool negative = false;
     if (s.size() >= 2 && s.front() == '<' && s.back() == '>') { // PR format
@@ -494,7 +511,8 @@ std::optional<std::string> PlainNumber(std::string_view cell) {
     return out;
 }
 
-std::optional<CellRef> CellAt(const std::vector<ResultTable>& tables, std::size_t line, std::size_t column) {
+std::optional<CellRef> CellAt(const std::vector<ResultTable>& tables, std::size_t line, std::size_t column)
+{
     for (std::size_t t = 0; t < tables.size(); ++t) {
         const ResultTable& table = tables[t];
         auto it = std::lower_bound(table.rowLines.begin(), table.rowLines.end(), line);

@@ -5,7 +5,8 @@
 namespace pellix::results {
 namespace {
 
-std::string csvField(const std::string& value) {
+std::string csvField(const std::string& value)
+{
     if (value.find_first_of(",\"\r\n") == std::string::npos)
         return value;
     std::string quoted = "\"";
@@ -18,14 +19,16 @@ std::string csvField(const std::string& value) {
     return quoted;
 }
 
-std::string cellValue(const ResultTable& table, std::size_t column, const std::string& cell) {
+std::string cellValue(const ResultTable& table, std::size_t column, const std::string& cell)
+{
     if (column < table.numeric.size() && table.numeric[column])
         if (std::optional<std::string> number = PlainNumber(cell))
             return *number;
     return cell;
 }
 
-void appendCsvLine(std::string& out, const std::vector<std::string>& fields) {
+void appendCsvLine(std::string& out, const std::vector<std::string>& fields)
+{
     for (std::size_t c = 0; c < fields.size(); ++c) {
         if (c > 0)
             out += ',';
@@ -34,7 +37,8 @@ void appendCsvLine(std::string& out, const std::vector<std::string>& fields) {
     out += '\n';
 }
 
-std::string tabField(std::string value) {
+std::string tabField(std::string value)
+{
     for (char& c : value)
         if (c == '\t' || c == '\n' || c == '\r')
             c = ' ';
@@ -43,7 +47,8 @@ std::string tabField(std::string value) {
 
 } // namespace
 
-std::string TablesAsCsv(const std::vector<ResultTable>& tables) {
+std::string TablesAsCsv(const std::vector<ResultTable>& tables)
+{
     std::string out;
     for (std::size_t t = 0; t < tables.size(); ++t) {
         const ResultTable& table = tables[t];
@@ -61,7 +66,8 @@ std::string TablesAsCsv(const std::vector<ResultTable>& tables) {
     return out;
 }
 
-std::string TablesAsJson(const std::vector<ResultTable>& tables) {
+std::string TablesAsJson(const std::vector<ResultTable>& tables)
+{
     nlohmann::ordered_json all = nlohmann::ordered_json::array();
     for (const ResultTable& table : tables) {
         nlohmann::ordered_json rows = nlohmann::ordered_json::array();
@@ -94,7 +100,8 @@ std::string TablesAsJson(const std::vector<ResultTable>& tables) {
     return all.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
-std::string TablesAsTabText(const std::vector<ResultTable>& tables) {
+std::string TablesAsTabText(const std::vector<ResultTable>& tables)
+{
     std::string out;
     auto appendLine = [&out](const std::vector<std::string>& fields) {
         for (std::size_t c = 0; c < fields.size(); ++c) {

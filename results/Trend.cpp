@@ -7,7 +7,8 @@
 namespace pellix::results {
 namespace {
 
-std::optional<double> numberOf(const std::string& cell) {
+std::optional<double> numberOf(const std::string& cell)
+{
     std::optional<std::string> plain = PlainNumber(cell);
     if (!plain)
         return std::nullopt;
@@ -20,7 +21,8 @@ std::optional<double> numberOf(const std::string& cell) {
 
 // With a key, the row whose first cell is the key; without one, the only
 // row the value can be in.
-const std::vector<std::string>* rowFor(const ResultTable& table, const std::string& rowKey) {
+const std::vector<std::string>* rowFor(const ResultTable& table, const std::string& rowKey)
+{
     if (table.rows.empty())
         return nullptr;
     if (rowKey.empty())
@@ -32,7 +34,8 @@ const std::vector<std::string>* rowFor(const ResultTable& table, const std::stri
 
 } // namespace
 
-std::optional<TrendKey> TrendKeyOf(const std::vector<ResultTable>& tables, const CellRef& cell) {
+std::optional<TrendKey> TrendKeyOf(const std::vector<ResultTable>& tables, const CellRef& cell)
+{
     if (cell.table >= tables.size())
         return std::nullopt;
     const ResultTable& table = tables[cell.table];
@@ -47,7 +50,8 @@ std::optional<TrendKey> TrendKeyOf(const std::vector<ResultTable>& tables, const
     return key;
 }
 
-std::optional<double> TrendValue(const std::vector<ResultTable>& tables, const TrendKey& key) {
+std::optional<double> TrendValue(const std::vector<ResultTable>& tables, const TrendKey& key)
+{
     for (const ResultTable& table : tables) {
         auto column = std::find(table.columns.begin(), table.columns.end(), key.column);
         if (column == table.columns.end())
@@ -60,7 +64,8 @@ std::optional<double> TrendValue(const std::vector<ResultTable>& tables, const T
     return std::nullopt;
 }
 
-std::vector<TrendPoint> TrendSeries(const std::vector<TrendRun>& runs, const TrendKey& key) {
+std::vector<TrendPoint> TrendSeries(const std::vector<TrendRun>& runs, const TrendKey& key)
+{
     std::vector<TrendPoint> points;
     for (const TrendRun& run : runs) {
         if (std::optional<double> value = TrendValue(ResultTablesOf(run.result), key))

@@ -19,11 +19,9 @@
 
 extern char** environ;
 
-namespace pellix
-{
+namespace pellix {
 
-namespace
-{
+namespace {
 
 void sleepMs(int ms)
 {
@@ -142,8 +140,7 @@ std::atomic<unsigned> g_runCounter{0};
 // A zero core size limit for this process, and so for every child it starts.
 void noCoreFiles()
 {
-    struct rlimit core {
-    };
+    struct rlimit core {};
     if (::getrlimit(RLIMIT_CORE, &core) == 0 && core.rlim_cur != 0) {
         core.rlim_cur = 0;
         ::setrlimit(RLIMIT_CORE, &core);

@@ -9,11 +9,9 @@
 #include <sys/types.h>
 #include <vector>
 
-namespace pellix
-{
+namespace pellix {
 
-class ChildProcess
-{
+class ChildProcess {
 public:
     ChildProcess() = default;
     ~ChildProcess() { terminate(); }

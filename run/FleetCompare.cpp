@@ -3,8 +3,7 @@
 
 #include <dtl/dtl.hpp>
 
-namespace pellix
-{
+namespace pellix {
 
 std::vector<CompareRow> CompareLines(std::string_view left, std::string_view right)
 {

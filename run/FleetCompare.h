@@ -7,8 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pellix
-{
+namespace pellix {
 
 struct CompareRow {
     enum class Kind { Same, Changed, LeftOnly, RightOnly };

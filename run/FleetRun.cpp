@@ -14,11 +14,9 @@
 #include <sys/stat.h>
 #include <time.h>
 
-namespace pellix
-{
+namespace pellix {
 
-namespace
-{
+namespace {
 
 using Clock = std::chrono::steady_clock;
 
@@ -37,8 +35,7 @@ void sleepMs(int ms)
 
 bool fileExists(const std::string& path)
 {
-    struct stat st {
-    };
+    struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
 }
 
@@ -115,10 +112,7 @@ int FleetRun::running() const
     return int(std::count_if(m_slots.begin(), m_slots.end(), [](const auto& s) { return s != nullptr; }));
 }
 
-bool FleetRun::finished() const
-{
-    return m_next >= m_results.size() && running() == 0;
-}
+bool FleetRun::finished() const { return m_next >= m_results.size() && running() == 0; }
 
 const std::vector<FleetResult>& FleetRun::results()
 {

@@ -19,8 +19,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pellix
-{
+namespace pellix {
 
 inline constexpr int kDefaultFleetJobs = 4;
 inline constexpr int kMaxFleetJobs = 32;
@@ -54,8 +53,7 @@ std::optional<RunScriptValues> GatherFleetValues(const TaskCatalogue& cat, int t
                                                  const ConnectionSettings& conn, const ClientEnvironment& env,
                                                  PromptDialogs& dialogs);
 
-class FleetRun
-{
+class FleetRun {
 public:
     FleetRun(RunScriptValues values, const std::vector<std::string>& aliases, FleetOptions options = {});
     // Ends every child still running and removes every private folder.

@@ -4,8 +4,7 @@
 
 #include <algorithm>
 
-namespace pellix
-{
+namespace pellix {
 
 std::vector<std::string> SplitLines(std::string_view text)
 {
@@ -64,8 +63,7 @@ std::vector<DiffLine> DiffLines(std::string_view a, std::string_view b)
     return out;
 }
 
-namespace
-{
+namespace {
 
 std::string range(int start, int count)
 {

@@ -7,8 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pellix
-{
+namespace pellix {
 
 struct DiffLine {
     enum class Kind { Same, Removed, Added };

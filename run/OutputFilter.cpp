@@ -5,11 +5,9 @@
 
 #include <cstring>
 
-namespace pellix
-{
+namespace pellix {
 
-namespace
-{
+namespace {
 
 constexpr std::string_view kConnected = "Connected.";
 constexpr std::string_view kConnectedFr = "Connect\xE9.";         // Windows-1252
@@ -17,8 +15,7 @@ constexpr std::string_view kConnectedFrUtf8 = "Connect\xC3\xA9."; // what Linux 
 constexpr std::string_view kUnreachable = "ERROR: ORA-12500:";
 
 // Reads pieces from memory the way TextReader reads them from a file.
-class MemoryPieces
-{
+class MemoryPieces {
 public:
     explicit MemoryPieces(std::string_view bytes) : m_bytes(bytes) {}
     std::size_t readPiece(char* buf, std::size_t size)
@@ -37,7 +34,8 @@ public:
         buf[n] = '\0';
         return n;
     }
-    template <typename Sink> void forEachBlock(Sink&& sink)
+    template <typename Sink>
+    void forEachBlock(Sink&& sink)
     {
         sink(m_bytes.substr(m_pos));
         m_pos = m_bytes.size();
@@ -49,12 +47,12 @@ private:
 };
 
 // The rest of a file in large blocks, after its leading pieces.
-class FilePieces
-{
+class FilePieces {
 public:
     explicit FilePieces(TextReader& in) : m_in(in) {}
     std::size_t readPiece(char* buf, std::size_t size) { return m_in.readPiece(buf, size); }
-    template <typename Sink> void forEachBlock(Sink&& sink)
+    template <typename Sink>
+    void forEachBlock(Sink&& sink)
     {
         std::string block(std::size_t(1) << 20, '\0');
         while (std::size_t n = m_in.readBytes(block.data(), block.size()))
@@ -68,8 +66,7 @@ private:
 // Gives every line the CR LF end that reading it as a text stream and
 // writing each LF as CR LF gives: an LF without a CR before it gains one,
 // everything else (a lone CR too) is copied as it is.
-class LineEndWriter
-{
+class LineEndWriter {
 public:
     explicit LineEndWriter(std::string& out) : m_out(out) {}
     void append(std::string_view block)
@@ -98,7 +95,8 @@ private:
 // Only the leading pieces are looked at one by one (the connection messages
 // and the unreachable-database error can only come first); once a piece has
 // been kept, the rest is copied in blocks with the same line ends.
-template <typename Source> std::string filterPieces(Source& in, std::size_t sizeHint)
+template <typename Source>
+std::string filterPieces(Source& in, std::size_t sizeHint)
 {
     std::string result;
     result.reserve(sizeHint + sizeHint / 8 + 64);

@@ -6,8 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace pellix
-{
+namespace pellix {
 
 // Longest piece the filter looks at: a line is read in pieces of this many
 // characters at most, and only the start of a piece is tested.

@@ -11,11 +11,9 @@
 #include <unistd.h>
 #include <vector>
 
-namespace pellix
-{
+namespace pellix {
 
-namespace
-{
+namespace {
 
 constexpr const char* kFolderPattern = "/pellix-run-XXXXXX";
 
@@ -23,8 +21,7 @@ constexpr const char* kFolderPattern = "/pellix-run-XXXXXX";
 // other account can write.
 bool isPrivateBase(const char* dir)
 {
-    struct stat st {
-    };
+    struct stat st {};
     return dir && dir[0] == '/' && ::stat(dir, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
            (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
@@ -56,8 +53,7 @@ void removeContents(int dirFd, int depth)
 
 std::string SharedFolderReason(const std::string& dir)
 {
-    struct stat st {
-    };
+    struct stat st {};
     if (::stat(dir.c_str(), &st) != 0)
         return {};
     if (st.st_uid != ::geteuid() && st.st_uid != 0)
@@ -71,10 +67,7 @@ std::string SharedFolderReason(const std::string& dir)
     return {};
 }
 
-RunFolder::~RunFolder()
-{
-    remove();
-}
+RunFolder::~RunFolder() { remove(); }
 
 std::unique_ptr<RunFolder> RunFolder::CreatePrivate(std::string& error)
 {
@@ -95,8 +88,7 @@ std::unique_ptr<RunFolder> RunFolder::CreatePrivate(std::string& error)
                 error = base + ": " + std::strerror(errno);
             continue;
         }
-        struct stat st {
-        };
+        struct stat st {};
         const std::string made(buf.data());
         if (::lstat(made.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
             (st.st_mode & 077) != 0) {
@@ -112,10 +104,7 @@ std::unique_ptr<RunFolder> RunFolder::CreatePrivate(std::string& error)
     return nullptr;
 }
 
-std::string RunFolder::path(const char* name) const
-{
-    return m_dir.empty() ? std::string(name) : m_dir + "/" + name;
-}
+std::string RunFolder::path(const char* name) const { return m_dir.empty() ? std::string(name) : m_dir + "/" + name; }
 
 void RunFolder::remove()
 {

@@ -11,15 +11,13 @@
 #include <string>
 #include <string_view>
 
-namespace pellix
-{
+namespace pellix {
 
 // Why other accounts can reach `dir` ("writable by every account", ...), or
 // empty when only the user (or root) can change what it holds.
 std::string SharedFolderReason(const std::string& dir);
 
-class RunFolder
-{
+class RunFolder {
 public:
     // The current directory itself.
     RunFolder() = default;

@@ -11,11 +11,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace pellix
-{
+namespace pellix {
 
-namespace
-{
+namespace {
 
 // The smallest part still worth showing when memory runs short.
 constexpr std::uint64_t kSmallestPart = 64 * 1024;
@@ -27,8 +25,7 @@ bool readHead(const std::string& path, std::uint64_t want, std::string& bytes, s
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return false;
-    struct stat st {
-    };
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return false;
@@ -115,8 +112,7 @@ std::string OutputCutLine(std::uint64_t shown, std::uint64_t total)
 
 std::string ReadRunOutput(const std::string& path, std::uint64_t cap)
 {
-    struct stat st {
-    };
+    struct stat st {};
     const bool regular = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     const std::uint64_t total = regular ? std::uint64_t(st.st_size) : 0;
     // Out of memory, a quarter of the part is tried, down to a small one;

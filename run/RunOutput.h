@@ -7,8 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace pellix
-{
+namespace pellix {
 
 // What is kept of an output by default, and the variable that changes it
 // (bytes, or with a K, M or G suffix).

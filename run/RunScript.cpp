@@ -4,8 +4,7 @@
 #include "catalogue/TaskCatalogue.h"
 #include "run/TaskArguments.h"
 
-namespace pellix
-{
+namespace pellix {
 
 RunScriptValues RunScriptValuesFor(const TaskRecord& task, const ConnectionSettings& conn, const ClientEnvironment& env,
                                    const TaskArguments& args)
@@ -53,12 +52,8 @@ std::string EscapeBatchValue(std::string_view value)
     return out;
 }
 
-namespace
-{
-bool isExternalLogin(const std::string& userName)
-{
-    return !userName.empty() && userName[0] == '/';
-}
+namespace {
+bool isExternalLogin(const std::string& userName) { return !userName.empty() && userName[0] == '/'; }
 } // namespace
 
 bool LoginNeedsDefineOff(const RunScriptValues& v)

@@ -5,8 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace pellix
-{
+namespace pellix {
 
 struct TaskRecord;
 struct ConnectionSettings;

@@ -3,11 +3,9 @@
 #include <iterator>
 #include <unistd.h>
 
-namespace pellix
-{
+namespace pellix {
 
-namespace
-{
+namespace {
 
 volatile std::sig_atomic_t g_caught = 0;
 
@@ -22,23 +20,16 @@ extern "C" void noteSignal(int sig)
 TerminationGuard::TerminationGuard()
 {
     g_caught = 0;
-    struct sigaction sa {
-    };
+    struct sigaction sa {};
     sa.sa_handler = noteSignal;
     sigemptyset(&sa.sa_mask);
     for (std::size_t i = 0; i < std::size(kSignals); ++i)
         ::sigaction(kSignals[i], &sa, &m_old[i]);
 }
 
-TerminationGuard::~TerminationGuard()
-{
-    restore();
-}
+TerminationGuard::~TerminationGuard() { restore(); }
 
-int TerminationGuard::caught()
-{
-    return g_caught;
-}
+int TerminationGuard::caught() { return g_caught; }
 
 void TerminationGuard::restore()
 {

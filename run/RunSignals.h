@@ -7,11 +7,9 @@
 
 #include <csignal>
 
-namespace pellix
-{
+namespace pellix {
 
-class TerminationGuard
-{
+class TerminationGuard {
 public:
     TerminationGuard();
     ~TerminationGuard();

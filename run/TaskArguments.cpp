@@ -5,8 +5,7 @@
 
 #include <cstring>
 
-namespace pellix
-{
+namespace pellix {
 
 void TaskArguments::clear()
 {
@@ -15,8 +14,7 @@ void TaskArguments::clear()
     std::memset(statusText, 0, sizeof statusText);
 }
 
-namespace
-{
+namespace {
 
 // The dialogs refuse longer input, so a value that does not fit can only come
 // from a caller that skipped those checks. Cutting keeps the buffer sound.
@@ -27,10 +25,7 @@ void copyArgument(char (&dest)[1000], std::string_view value)
     dest[n] = '\0';
 }
 
-bool equals(const char* field, std::string_view text)
-{
-    return std::string_view(field) == text;
-}
+bool equals(const char* field, std::string_view text) { return std::string_view(field) == text; }
 
 } // namespace
 
@@ -85,10 +80,7 @@ std::string EncodeQuery(std::string_view query)
     return out;
 }
 
-bool IsBlankInput(std::string_view text)
-{
-    return isBlankText(text);
-}
+bool IsBlankInput(std::string_view text) { return isBlankText(text); }
 
 const char* CheckPromptInput(PromptInput kind, std::string_view value)
 {

@@ -6,8 +6,7 @@
 #include <string_view>
 #include <utility>
 
-namespace pellix
-{
+namespace pellix {
 
 struct TaskCatalogue;
 
@@ -22,8 +21,7 @@ struct TaskArguments {
 // The three prompt dialogs, as the gathering sees them: the confirmed
 // text(s), or nullopt for a cancel. The window supplies Qt dialogs; tests and
 // the headless mode supply their own.
-class PromptDialogs
-{
+class PromptDialogs {
 public:
     virtual ~PromptDialogs() = default;
     virtual std::optional<std::string> askOneParameter(std::string_view title, std::string_view label) = 0;

@@ -22,17 +22,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace pellix
-{
+namespace pellix {
 
-namespace
-{
+namespace {
 
 using Clock = std::chrono::steady_clock;
 
 // Begin and end of the wait cursor, paired on every way out of the run.
-class WaitCursor
-{
+class WaitCursor {
 public:
     explicit WaitCursor(RunHost& host) : m_host(host) { m_host.beginWaitCursor(); }
     ~WaitCursor() { end(); }
@@ -51,10 +48,7 @@ private:
     bool m_on = true;
 };
 
-std::string errorText(int err)
-{
-    return std::strerror(err);
-}
+std::string errorText(int err) { return std::strerror(err); }
 
 // Removes a file; 0 when it is gone (or was never there), else the error.
 int removeFile(const char* name)
@@ -66,8 +60,7 @@ int removeFile(const char* name)
 
 bool fileExists(const char* name)
 {
-    struct stat st {
-    };
+    struct stat st {};
     return ::lstat(name, &st) == 0;
 }
 
@@ -76,8 +69,7 @@ bool fileExists(const char* name)
 // output. The directory itself is locked for the length of a run, so no file
 // of its own is needed; where the file system has no locks the run goes on
 // unguarded, as before.
-class DirectoryLock
-{
+class DirectoryLock {
 public:
     DirectoryLock()
     {

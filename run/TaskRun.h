@@ -12,8 +12,7 @@
 #include <optional>
 #include <string>
 
-namespace pellix
-{
+namespace pellix {
 
 struct TaskCatalogue;
 struct ConnectionSettings;
@@ -21,8 +20,7 @@ struct ClientEnvironment;
 struct TaskArguments;
 class PromptDialogs;
 
-class RunHost
-{
+class RunHost {
 public:
     virtual ~RunHost() = default;
     // Item data of the tree's selected item (-1 folder, >= 0 task), or nullopt when nothing is selected.
@@ -84,10 +82,10 @@ struct RunReport {
         Cancelled,        // the user cancelled the wait; the result is kCancelledRunText
     };
     Stage stage = Stage::NothingToRun;
-    int taskIndex = -1;     // the task that ran (or was asked for), -1 for none
-    int startError = 0;     // errno of a failed start of the interpreter, else 0
-    bool filesLeft = false; // __PELX.bat or __PELX.sql could not be deleted (reported)
-    std::string resultText; // what went to the result pane
+    int taskIndex = -1;       // the task that ran (or was asked for), -1 for none
+    int startError = 0;       // errno of a failed start of the interpreter, else 0
+    bool filesLeft = false;   // __PELX.bat or __PELX.sql could not be deleted (reported)
+    std::string resultText;   // what went to the result pane
     std::string sharedReason; // why the current directory was not used (empty: the run used it)
 };
 

@@ -4,8 +4,7 @@
 
 #include <cstdio>
 
-namespace pellix
-{
+namespace pellix {
 
 std::string VisibleControls(std::string_view s)
 {

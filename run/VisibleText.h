@@ -6,8 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace pellix
-{
+namespace pellix {
 
 // C0 controls other than TAB and LF become ^@ .. ^_, DEL becomes ^?, C1
 // controls become <U+0080> .. <U+009F> when UTF-8 encoded and <80> .. <9F>

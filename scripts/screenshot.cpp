@@ -1,9 +1,9 @@
 // Makes the README's screenshot: the main window on the demo, with the
 // result of one task, grabbed offscreen into a PNG file. Run it through
 // scripts/screenshot.sh, which prepares the demo working folder.
-#include "ui/CPDoc.h"
 #include "app/CPMainFrm.h"
 #include "catalogue/Session.h"
+#include "ui/CPDoc.h"
 #include "ui/CPTreeVw.h"
 
 #include <QApplication>

@@ -12,16 +12,11 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
-namespace pellix::ui
-{
+namespace pellix::ui {
 
-namespace
-{
+namespace {
 
-QString shown(const std::string& bytes)
-{
-    return QString::fromStdString(DecodeForDisplay(bytes));
-}
+QString shown(const std::string& bytes) { return QString::fromStdString(DecodeForDisplay(bytes)); }
 
 QString caption(const JournalRun& r)
 {
@@ -155,10 +150,7 @@ CCompareDlg::CCompareDlg(const JournalRun& left, const JournalRun& right, QWidge
         goToRow(m_changeStarts.front());
 }
 
-int CCompareDlg::currentRow() const
-{
-    return m_left->textCursor().blockNumber();
-}
+int CCompareDlg::currentRow() const { return m_left->textCursor().blockNumber(); }
 
 void CCompareDlg::goToRow(int row)
 {

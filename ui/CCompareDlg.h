@@ -12,8 +12,7 @@
 class QLabel;
 class QPlainTextEdit;
 
-namespace pellix::ui
-{
+namespace pellix::ui {
 
 // One row of the side-by-side view: a line on either side, or a gap where
 // the other side has lines this one has not.
@@ -27,8 +26,7 @@ struct CompareRow {
 // removed lines face the added ones, the shorter side padded with gaps.
 std::vector<CompareRow> CompareRows(const std::vector<DiffLine>& diff);
 
-class CCompareDlg final : public QDialog
-{
+class CCompareDlg final : public QDialog {
     Q_OBJECT
 public:
     CCompareDlg(const JournalRun& left, const JournalRun& right, QWidget* parent = nullptr);

@@ -7,10 +7,7 @@
 
 namespace pellix::ui {
 
-CFindDlg::CFindDlg(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::CFindDlg>())
-{
-    m_ui->setupUi(this);
-}
+CFindDlg::CFindDlg(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::CFindDlg>()) { m_ui->setupUi(this); }
 
 CFindDlg::~CFindDlg() = default;
 
@@ -20,7 +17,8 @@ QComboBox* CFindDlg::matchCaseCombo() const { return m_ui->matchCaseCombo; }
 int CFindDlg::DoModal()
 {
     m_ui->findWhatEdit->setText(m_strFindWhat);
-    m_ui->matchCaseCombo->setCurrentIndex(m_nMatchCase >= 0 && m_nMatchCase < m_ui->matchCaseCombo->count() ? m_nMatchCase : -1);
+    m_ui->matchCaseCombo->setCurrentIndex(
+        m_nMatchCase >= 0 && m_nMatchCase < m_ui->matchCaseCombo->count() ? m_nMatchCase : -1);
     const int result = exec();
     if (result == QDialog::Accepted) {
         m_strFindWhat = m_ui->findWhatEdit->text();

@@ -18,11 +18,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace pellix::ui
-{
+namespace pellix::ui {
 
-namespace
-{
+namespace {
 
 enum Column { kAlias, kState, kElapsed };
 
@@ -98,10 +96,7 @@ void CFleetView::start(std::unique_ptr<FleetRun> fleet, const QString& taskLabel
     tick();
 }
 
-bool CFleetView::isRunning() const
-{
-    return m_fleet && !m_fleet->finished() && !m_fleet->cancelled();
-}
+bool CFleetView::isRunning() const { return m_fleet && !m_fleet->finished() && !m_fleet->cancelled(); }
 
 void CFleetView::tick()
 {

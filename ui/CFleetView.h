@@ -15,11 +15,9 @@ class QPushButton;
 class QTimer;
 class QTreeWidget;
 
-namespace pellix::ui
-{
+namespace pellix::ui {
 
-class CFleetView final : public QWidget
-{
+class CFleetView final : public QWidget {
     Q_OBJECT
 public:
     explicit CFleetView(QWidget* parent = nullptr);

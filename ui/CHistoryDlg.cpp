@@ -15,16 +15,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace pellix::ui
-{
+namespace pellix::ui {
 
-namespace
-{
+namespace {
 
-QString shown(const std::string& bytes)
-{
-    return QString::fromStdString(DecodeForDisplay(bytes));
-}
+QString shown(const std::string& bytes) { return QString::fromStdString(DecodeForDisplay(bytes)); }
 
 // Typing in a filter searches again after this pause, not at every key.
 constexpr int kFilterPauseMs = 250;
@@ -50,14 +45,8 @@ void HistoryModel::reload()
     endResetModel();
 }
 
-int HistoryModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-int HistoryModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
-}
+int HistoryModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+int HistoryModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
 
 bool HistoryModel::canFetchMore(const QModelIndex& parent) const
 {
@@ -206,10 +195,7 @@ void CHistoryDlg::applyFilter()
     m_model->setFilter({m_task->text().toStdString(), m_alias->text().toStdString(), m_text->text().toStdString()});
 }
 
-void CHistoryDlg::refresh()
-{
-    m_model->reload();
-}
+void CHistoryDlg::refresh() { m_model->reload(); }
 
 QList<qint64> CHistoryDlg::selectedIds() const
 {

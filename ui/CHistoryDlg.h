@@ -18,11 +18,9 @@ class QSpinBox;
 class QTableView;
 class QTimer;
 
-namespace pellix::ui
-{
+namespace pellix::ui {
 
-class HistoryModel final : public QAbstractTableModel
-{
+class HistoryModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
     static constexpr int kPage = 200;
@@ -48,8 +46,7 @@ private:
     int m_total = 0;
 };
 
-class CHistoryDlg final : public QDialog
-{
+class CHistoryDlg final : public QDialog {
     Q_OBJECT
 public:
     explicit CHistoryDlg(Journal& journal, QWidget* parent = nullptr);

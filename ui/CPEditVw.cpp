@@ -42,9 +42,7 @@ QString fromUtf8(std::string_view s) { return QString::fromUtf8(s.data(), qsizet
 // shared with the pane rather than duplicated.
 class ResultMimeData : public QMimeData {
 public:
-    ResultMimeData(std::shared_ptr<const ResultText> text, TextRange range) : m_text(std::move(text)), m_range(range)
-    {
-    }
+    ResultMimeData(std::shared_ptr<const ResultText> text, TextRange range) : m_text(std::move(text)), m_range(range) {}
     QStringList formats() const override { return {QStringLiteral("text/plain")}; }
     bool hasFormat(const QString& mimeType) const override { return mimeType == QLatin1String("text/plain"); }
 
@@ -82,8 +80,7 @@ struct CPEditVw::LineLayout {
 };
 
 CPEditVw::CPEditVw(QWidget* parent)
-    : QAbstractScrollArea(parent),
-      m_text(std::make_shared<const ResultText>()),
+    : QAbstractScrollArea(parent), m_text(std::make_shared<const ResultText>()),
       m_ownFindDialog(std::make_unique<QtFindDialogRunner>(this)),
       m_finder(*this, *m_ownFindDialog, messageBoxReporter(), this)
 {
@@ -101,10 +98,7 @@ void CPEditVw::setFindDialogRunner(FindDialogRunner* runner)
     m_finder.setDialog(runner ? *runner : *m_ownFindDialog);
 }
 
-void CPEditVw::setReporter(Reporter* reporter)
-{
-    m_finder.setReporter(reporter ? *reporter : messageBoxReporter());
-}
+void CPEditVw::setReporter(Reporter* reporter) { m_finder.setReporter(reporter ? *reporter : messageBoxReporter()); }
 
 void CPEditVw::OnInitialUpdate()
 {
@@ -378,8 +372,8 @@ void CPEditVw::scrollContentsBy(int, int) { viewport()->update(); }
 
 long CPEditVw::positionAt(const QPoint& point) const
 {
-    const long line =
-        std::clamp(firstVisibleLine() + long(std::floor(double(point.y()) / m_lineHeight)), 0L, m_text->lineCount() - 1);
+    const long line = std::clamp(firstVisibleLine() + long(std::floor(double(point.y()) / m_lineHeight)), 0L,
+                                 m_text->lineCount() - 1);
     const std::unique_ptr<LineLayout> l = layoutLine(line);
     const QTextLine tl = l->layout.lineAt(0);
     const double x = point.x() - textX() - l->x;
@@ -433,10 +427,7 @@ void CPEditVw::changeSelection(long anchor, long caret)
         emit cursorPositionChanged();
 }
 
-void CPEditVw::moveCaret(long pos, bool keepAnchor)
-{
-    setSelection(keepAnchor ? m_anchor : pos, pos);
-}
+void CPEditVw::moveCaret(long pos, bool keepAnchor) { setSelection(keepAnchor ? m_anchor : pos, pos); }
 
 // The position a movement key leads to. Left and right step over a whole
 // surrogate pair; words are runs of letters, digits and underscores.

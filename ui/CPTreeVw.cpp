@@ -1,11 +1,11 @@
 #include "ui/CPTreeVw.h"
 
-#include "ui/CPDoc.h"
+#include "base/TextDecode.h"
 #include "catalogue/ClientEnvironment.h"
 #include "catalogue/TaskCatalogue.h"
-#include "base/TextDecode.h"
-#include "run/RunSignals.h"
 #include "journal/RunRecorder.h"
+#include "run/RunSignals.h"
+#include "ui/CPDoc.h"
 #include "ui/CPEditVw.h"
 #include "ui/MessageBoxReporter.h"
 #include "ui/Resources.h"
@@ -19,8 +19,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProxyStyle>
-#include <QStyleFactory>
 #include <QStatusBar>
+#include <QStyleFactory>
 
 namespace pellix::ui {
 
@@ -159,13 +159,9 @@ QString DocumentTitleFor(const std::string& databaseAlias)
 }
 
 CPTreeVw::CPTreeVw(const Session& session, QWidget* parent)
-    : QTreeWidget(parent),
-      m_session(session),
-      m_ownDialogs(std::make_unique<QtTaskDialogs>(this)),
-      m_dialogs(m_ownDialogs.get()),
-      m_reporter(&messageBoxReporter()),
-      m_guardedReporter(std::make_unique<GuardedReporter>(*this)),
-      m_blocker(std::make_unique<RunInputBlocker>())
+    : QTreeWidget(parent), m_session(session), m_ownDialogs(std::make_unique<QtTaskDialogs>(this)),
+      m_dialogs(m_ownDialogs.get()), m_reporter(&messageBoxReporter()),
+      m_guardedReporter(std::make_unique<GuardedReporter>(*this)), m_blocker(std::make_unique<RunInputBlocker>())
 {
     setHeaderHidden(true);
     setColumnCount(1);
@@ -183,8 +179,7 @@ CPTreeVw::CPTreeVw(const Session& session, QWidget* parent)
     // The selection stays visible while the result pane has the focus.
     QPalette pal = palette();
     pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
-    pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                 pal.color(QPalette::Active, QPalette::HighlightedText));
+    pal.setColor(QPalette::Inactive, QPalette::HighlightedText, pal.color(QPalette::Active, QPalette::HighlightedText));
     setPalette(pal);
 
     // Whatever changes the selection (mouse, keyboard or the program), the
@@ -192,10 +187,7 @@ CPTreeVw::CPTreeVw(const Session& session, QWidget* parent)
     connect(this, &QTreeWidget::itemSelectionChanged, this, &CPTreeVw::RunSelectedTask);
 }
 
-CPTreeVw::~CPTreeVw()
-{
-    m_blocker->remove();
-}
+CPTreeVw::~CPTreeVw() { m_blocker->remove(); }
 
 void CPTreeVw::setTaskDialogs(TaskDialogs* dialogs) { m_dialogs = dialogs ? dialogs : m_ownDialogs.get(); }
 
@@ -259,8 +251,8 @@ void CPTreeVw::RunSelectedTask()
     prepareRecall();
     RunRecorder recorder(m_dialogs->prompts());
     m_recorder = &recorder;
-    m_lastRun = pellix::RunSelectedTask(*this, m_session.catalogue, m_session.connection, m_session.environment,
-                                        m_args, m_runOptions);
+    m_lastRun = pellix::RunSelectedTask(*this, m_session.catalogue, m_session.connection, m_session.environment, m_args,
+                                        m_runOptions);
     m_recorder = nullptr;
     recordRun(recorder);
     terminationGuard.endIfCaught();

@@ -8,8 +8,7 @@
 #include "ui/CPTreeVw.h"
 #include "ui/dialogs/CFleetDlg.h"
 
-namespace pellix::ui
-{
+namespace pellix::ui {
 
 std::optional<FleetChoice> TaskDialogs::chooseFleet(QWidget* owner, const std::vector<std::string>& aliases,
                                                     const ConnectionSettings& conn)

@@ -2,10 +2,7 @@
 
 #include <QtGlobal>
 
-static void initPellixQrc()
-{
-    Q_INIT_RESOURCE(pellix);
-}
+static void initPellixQrc() { Q_INIT_RESOURCE(pellix); }
 
 namespace pellix::ui {
 

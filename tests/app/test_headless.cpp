@@ -13,16 +13,17 @@ using testsupport::ScratchDir;
 
 namespace {
 
-const QByteArray kFakeSqlPlus = "#!/bin/sh\n"
-                                "if grep -q DOWN __PELX.sql; then\n"
-                                "  echo 'ERROR: ORA-12500: TNS:listener failed to start a dedicated server process'\n"
-                                "  exit 0\n"
-                                "fi\n"
-                                "if grep -q FLEETHANG __PELX.sql; then echo $$ >> \"$FLEET_HANG_LOG\"; exec sleep 60; fi\n"
-                                "if grep -q HANG __PELX.sql; then echo $$ > hang.pid; exec sleep 60; fi\n"
-                                "echo Connected.\n"
-                                "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done\n"
-                                "cat __PELX.sql\n";
+const QByteArray kFakeSqlPlus =
+    "#!/bin/sh\n"
+    "if grep -q DOWN __PELX.sql; then\n"
+    "  echo 'ERROR: ORA-12500: TNS:listener failed to start a dedicated server process'\n"
+    "  exit 0\n"
+    "fi\n"
+    "if grep -q FLEETHANG __PELX.sql; then echo $$ >> \"$FLEET_HANG_LOG\"; exec sleep 60; fi\n"
+    "if grep -q HANG __PELX.sql; then echo $$ > hang.pid; exec sleep 60; fi\n"
+    "echo Connected.\n"
+    "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done\n"
+    "cat __PELX.sql\n";
 
 const QByteArray kConnect = "connect SYSTEM/tulipan@DEMO; \n";
 const QByteArray kSettings = "set echo off feedback off \n";
@@ -40,7 +41,7 @@ public:
     Setup()
     {
         for (const char* f : {"Pellix.ini", "sql7/tbs.sql", "sql8/tbs.sql", "sql7/priv.sql", "sql8/priv.sql",
-                                 "sql7/obj.sql", "sql8/obj.sql", "sql7/qry.sql", "sql8/qry.sql"})
+                              "sql7/obj.sql", "sql8/obj.sql", "sql7/qry.sql", "sql8/qry.sql"})
             dir.write(f, readFile(QStringLiteral(PELLIX_TEST_DATA "/run/headless/") + f));
         const QString home = dir.file("oracle");
         dir.write("oracle/bin/sqlplus", kFakeSqlPlus);
@@ -48,7 +49,8 @@ public:
         dir.write("pellix.reg", "Windows Registry Editor Version 5.00\r\n\r\n"
                                 "[HKEY_LOCAL_MACHINE\\SOFTWARE\\ORACLE]\r\n"
                                 "\"ORACLE_SID\"=\"DEMO\"\r\n"
-                                "\"ORACLE_HOME\"=\"" + home.toUtf8() + "\"\r\n");
+                                "\"ORACLE_HOME\"=\"" +
+                                    home.toUtf8() + "\"\r\n");
         env = QProcessEnvironment::systemEnvironment();
         env.remove("ORACLE_HOME");
         env.remove("TNS_ADMIN");
@@ -147,10 +149,10 @@ void TestHeadless::run_data()
 {
     outcomeColumns();
 
-    QTest::newRow("task without prompt")
-        << QStringList{"--run", "0"} << 0
-        << kFixedArgs + kConnect + kSettings + "select tablespace_name from dba_tablespaces;\n" + kQuit
-        << QByteArray();
+    QTest::newRow("task without prompt") << QStringList{"--run", "0"} << 0
+                                         << kFixedArgs + kConnect + kSettings +
+                                                "select tablespace_name from dba_tablespaces;\n" + kQuit
+                                         << QByteArray();
     QTest::newRow("client 7.x uses sqlFile7")
         << QStringList{"--run", "0", "--client-version", "7.x"} << 0
         << kFixedArgs + kConnect + kSettings + "select tablespace_name from sys.ts$;\n" + kQuit << QByteArray();
@@ -158,49 +160,49 @@ void TestHeadless::run_data()
         << QStringList{"--run=0", "--user", "/", "--alias", "PROD"} << 0
         << kFixedArgs + "connect /@PROD; \n" + kSettings + "select tablespace_name from dba_tablespaces;\n" + kQuit
         << QByteArray();
-    QTest::newRow("one parameter in capitals")
-        << QStringList{"--run", "1", "--arg1", "scott"} << 0
-        << kFixedArgs + "[SCOTT]\n" + kConnect + kSettings +
-               "select * from dba_sys_privs where grantee = '&1';\n" + kQuit
-        << QByteArray();
+    QTest::newRow("one parameter in capitals") << QStringList{"--run", "1", "--arg1", "scott"} << 0
+                                               << kFixedArgs + "[SCOTT]\n" + kConnect + kSettings +
+                                                      "select * from dba_sys_privs where grantee = '&1';\n" + kQuit
+                                               << QByteArray();
     QTest::newRow("two parameters")
         << QStringList{"--run", "2", "--arg1", "scott", "--arg2", "table"} << 0
         << kFixedArgs + "[SCOTT]\n[TABLE]\n" + kConnect + kSettings +
                "select object_name from dba_objects where owner = '&1' and object_type = '&2';\n" + kQuit
         << QByteArray();
-    QTest::newRow("query encoded")
-        << QStringList{"--run", "3", "--query", "select 'a'\nfrom dual"} << 0
-        << kFixedArgs + "['select ''a'' from dual']\n" + kConnect + kSettings + "&1\n/\n" + kQuit << QByteArray();
+    QTest::newRow("query encoded") << QStringList{"--run", "3", "--query", "select 'a'\nfrom dual"} << 0
+                                   << kFixedArgs + "['select ''a'' from dual']\n" + kConnect + kSettings + "&1\n/\n" +
+                                          kQuit
+                                   << QByteArray();
     QTest::newRow("injection in a parameter stays data")
         << QStringList{"--run", "1", "--arg1", "x>pwned.txt&touch hacked"} << 0
         << kFixedArgs + "[X>PWNED.TXT&TOUCH]\n[HACKED]\n" + kConnect + kSettings +
                "select * from dba_sys_privs where grantee = '&1';\n" + kQuit
         << QByteArray();
-    QTest::newRow("unreachable database") << QStringList{"--run", "0", "--alias", "DOWN"} << 1
-                                          << QByteArray("The database cannot be reached")
-                                          << QByteArray("The database cannot be reached");
+    QTest::newRow("unreachable database")
+        << QStringList{"--run", "0", "--alias", "DOWN"} << 1 << QByteArray("The database cannot be reached")
+        << QByteArray("The database cannot be reached");
     QTest::newRow("missing parameter") << QStringList{"--run", "1"} << 2 << QByteArray()
                                        << QByteArray("give it with --arg1");
-    QTest::newRow("second parameter missing") << QStringList{"--run", "2", "--arg1", "A"} << 2 << QByteArray()
-                                              << QByteArray("give it with --arg2");
+    QTest::newRow("second parameter missing")
+        << QStringList{"--run", "2", "--arg1", "A"} << 2 << QByteArray() << QByteArray("give it with --arg2");
     QTest::newRow("empty parameter") << QStringList{"--run", "1", "--arg1", " \t "} << 2 << QByteArray()
                                      << QByteArray("The parameter is empty");
-    QTest::newRow("parameter too long") << QStringList{"--run", "1", "--arg1", QString(1000, 'a')} << 2
-                                        << QByteArray() << QByteArray("too long");
+    QTest::newRow("parameter too long") << QStringList{"--run", "1", "--arg1", QString(1000, 'a')} << 2 << QByteArray()
+                                        << QByteArray("too long");
     QTest::newRow("missing query") << QStringList{"--run", "3"} << 2 << QByteArray()
                                    << QByteArray("give it with --query");
     QTest::newRow("empty query") << QStringList{"--run", "3", "--query", "\n"} << 2 << QByteArray()
                                  << QByteArray("The SQL code is empty");
-    QTest::newRow("encoded query too long") << QStringList{"--run", "3", "--query", QString(499, '\'')} << 2
-                                            << QByteArray() << QByteArray("too long");
+    QTest::newRow("encoded query too long")
+        << QStringList{"--run", "3", "--query", QString(499, '\'')} << 2 << QByteArray() << QByteArray("too long");
     QTest::newRow("index out of range") << QStringList{"--run", "4"} << 2 << QByteArray()
                                         << QByteArray("there is no task 4");
     QTest::newRow("index not a number") << QStringList{"--run", "x"} << 2 << QByteArray()
                                         << QByteArray("not a task index");
     QTest::newRow("negative index") << QStringList{"--run", "-1"} << 2 << QByteArray()
                                     << QByteArray("not a task index");
-    QTest::newRow("bad client version") << QStringList{"--run", "0", "--client-version", "9.x"} << 2
-                                        << QByteArray() << QByteArray("8.x or 7.x");
+    QTest::newRow("bad client version") << QStringList{"--run", "0", "--client-version", "9.x"} << 2 << QByteArray()
+                                        << QByteArray("8.x or 7.x");
     QTest::newRow("no password option") << QStringList{"--run", "0", "--password", "x"} << 2 << QByteArray()
                                         << QByteArray("PELLIX_PASSWORD");
     QTest::newRow("unknown option") << QStringList{"--run", "0", "--bogus"} << 2 << QByteArray()
@@ -285,9 +287,8 @@ void TestHeadless::fleet_data()
 {
     outcomeColumns();
 
-    QTest::newRow("sections in list order")
-        << QStringList{"--run", "0", "--alias", "C,A,B"} << 0
-        << tablespaces("C") + tablespaces("A") + tablespaces("B") << QByteArray();
+    QTest::newRow("sections in list order") << QStringList{"--run", "0", "--alias", "C,A,B"} << 0
+                                            << tablespaces("C") + tablespaces("A") + tablespaces("B") << QByteArray();
     QTest::newRow("one alias with --jobs is a fleet")
         << QStringList{"--run", "0", "--alias", "A", "--jobs", "1"} << 0 << tablespaces("A") << QByteArray();
     QTest::newRow("alias file") << QStringList{"--run", "0", "--alias-file", "aliases.txt"} << 0
@@ -299,30 +300,27 @@ void TestHeadless::fleet_data()
                "[SCOTT]\nconnect SYSTEM/tulipan@B; \n" + kSettings +
                "select * from dba_sys_privs where grantee = '&1';\n" + kQuit
         << QByteArray();
-    QTest::newRow("unreachable alias")
-        << QStringList{"--run", "0", "--alias", "A,DOWN"} << 1
-        << tablespaces("A") + "== DOWN\nThe database cannot be reached\n"
-        << QByteArray("DOWN: The database cannot be reached");
+    QTest::newRow("unreachable alias") << QStringList{"--run", "0", "--alias", "A,DOWN"} << 1
+                                       << tablespaces("A") + "== DOWN\nThe database cannot be reached\n"
+                                       << QByteArray("DOWN: The database cannot be reached");
     QTest::newRow("interpreter missing") << QStringList{"--run", "0", "--alias", "A,B"} << 1
                                          << QByteArray("== A\nThere is an error in CreateProcess: 2\n"
                                                        "== B\nThere is an error in CreateProcess: 2\n")
                                          << QByteArray("A: There is an error in CreateProcess");
-    QTest::newRow("each section as JSON tables")
-        << QStringList{"--run", "0", "--alias", "A,B", "--format", "json"} << 0
-        << QByteArray("== A\n[]\n== B\n[]\n") << QByteArray();
-    QTest::newRow("missing prompt value") << QStringList{"--run", "1", "--alias", "A,B"} << 2 << QByteArray()
-                                          << QByteArray("give it with --arg1");
+    QTest::newRow("each section as JSON tables") << QStringList{"--run", "0", "--alias", "A,B", "--format", "json"} << 0
+                                                 << QByteArray("== A\n[]\n== B\n[]\n") << QByteArray();
+    QTest::newRow("missing prompt value")
+        << QStringList{"--run", "1", "--alias", "A,B"} << 2 << QByteArray() << QByteArray("give it with --arg1");
     QTest::newRow("jobs zero") << QStringList{"--run", "0", "--alias", "A,B", "--jobs", "0"} << 2 << QByteArray()
                                << QByteArray("--jobs is a number from 1 to 32");
-    QTest::newRow("jobs too many") << QStringList{"--run", "0", "--alias", "A,B", "--jobs", "33"} << 2
-                                   << QByteArray() << QByteArray("--jobs is a number from 1 to 32");
-    QTest::newRow("no alias in the list") << QStringList{"--run", "0", "--alias", " , "} << 2 << QByteArray()
-                                          << QByteArray("--alias names no alias");
-    QTest::newRow("alias and alias file")
-        << QStringList{"--run", "0", "--alias", "A", "--alias-file", "aliases.txt"} << 2 << QByteArray()
-        << QByteArray("exclude each other");
-    QTest::newRow("alias file missing") << QStringList{"--run", "0", "--alias-file", "none.txt"} << 2
-                                        << QByteArray() << QByteArray("cannot be read");
+    QTest::newRow("jobs too many") << QStringList{"--run", "0", "--alias", "A,B", "--jobs", "33"} << 2 << QByteArray()
+                                   << QByteArray("--jobs is a number from 1 to 32");
+    QTest::newRow("no alias in the list")
+        << QStringList{"--run", "0", "--alias", " , "} << 2 << QByteArray() << QByteArray("--alias names no alias");
+    QTest::newRow("alias and alias file") << QStringList{"--run", "0", "--alias", "A", "--alias-file", "aliases.txt"}
+                                          << 2 << QByteArray() << QByteArray("exclude each other");
+    QTest::newRow("alias file missing") << QStringList{"--run", "0", "--alias-file", "none.txt"} << 2 << QByteArray()
+                                        << QByteArray("cannot be read");
     QTest::newRow("jobs without --run") << QStringList{"--jobs", "2", "--list"} << 2 << QByteArray()
                                         << QByteArray("need --run");
 }

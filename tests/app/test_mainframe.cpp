@@ -1,7 +1,7 @@
 // The real main window on the demo: start-up, menus, toolbar, enable rules,
 // keys, pane switching, help, and a run from a click to the result text.
-#include "support/MainFrameFixture.h"
 #include "app/CAboutDlg.h"
+#include "support/MainFrameFixture.h"
 #include "ui/logic/CommandIds.h"
 #include "ui/logic/CommandTable.h"
 
@@ -35,8 +35,8 @@ QStringList menuTexts(QMenu* menu)
 
 void selectRange(pellix::ui::CPEditVw* e, int start, int end) { e->setSelection(start, end); }
 
-const int kRuled[] = {ID_REFRESH, ID_TASK_SQL, ID_TASK_DESCRIPTION, ID_RESULT_FIND, ID_RESULT_FIND_NEXT,
-                      ID_RESULT_SELECT_ALL, ID_RESULT_COPY, ID_CHOOSE_DATABASE, ID_HELP_CONTENT};
+const int kRuled[] = {ID_REFRESH,           ID_TASK_SQL,    ID_TASK_DESCRIPTION, ID_RESULT_FIND, ID_RESULT_FIND_NEXT,
+                      ID_RESULT_SELECT_ALL, ID_RESULT_COPY, ID_CHOOSE_DATABASE,  ID_HELP_CONTENT};
 
 // Records, with each start-up message, whether a window was already on screen.
 class StartupWitness final : public Reporter {
@@ -48,7 +48,8 @@ public:
         for (QWidget* w : QApplication::topLevelWidgets())
             anyVisible = anyVisible || w->isVisible();
         lines << QString::fromStdString(std::string(caption) + ": " + std::string(text)) +
-                     (owner ? QStringLiteral(" [owned]") : QString()) + (anyVisible ? QStringLiteral(" [shown]") : QString());
+                     (owner ? QStringLiteral(" [owned]") : QString()) +
+                     (anyVisible ? QStringLiteral(" [shown]") : QString());
     }
 };
 
@@ -114,13 +115,12 @@ private slots:
             titles << a->text();
         QCOMPARE(titles, (QStringList{"&File", "&Edit", "&View", "&Help"}));
         const QList<QAction*> tops = m.frame->menuBar()->actions();
-        QCOMPARE(menuTexts(tops[0]->menu()), (QStringList{"&Choose a database ...\tF6",
-                                                          QString::fromUtf8("&Open catalogue folder\u2026"),
-                                                          "Run on &several databases ...\tCtrl+F5",
-                                                          "Save result &as ...\tCtrl+S", "-",
-                                                          "&Exit\tAlt+F4"}));
-        QCOMPARE(menuTexts(tops[1]->menu()), (QStringList{"&Find ...\tCtrl+F", "Find &Next\tF3", "-",
-                                                          "Select all\tCtrl+A", "&Copy\tCtrl+C"}));
+        QCOMPARE(menuTexts(tops[0]->menu()),
+                 (QStringList{"&Choose a database ...\tF6", QString::fromUtf8("&Open catalogue folder\u2026"),
+                              "Run on &several databases ...\tCtrl+F5", "Save result &as ...\tCtrl+S", "-",
+                              "&Exit\tAlt+F4"}));
+        QCOMPARE(menuTexts(tops[1]->menu()),
+                 (QStringList{"&Find ...\tCtrl+F", "Find &Next\tF3", "-", "Select all\tCtrl+A", "&Copy\tCtrl+C"}));
         QCOMPARE(menuTexts(tops[2]->menu()),
                  (QStringList{"&Refresh\tF5", "-", "SQL for the task\tF4", "Description for the task\tF1", "-",
                               "&History ...\tCtrl+H", "-", "&Toolbar", "&Status Bar"}));
@@ -136,21 +136,32 @@ private slots:
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("prompt");
         QTest::addColumn<QString>("tooltip");
-        QTest::newRow("refresh") << ID_REFRESH << "Refresh the result" << "Refresh the result";
-        QTest::newRow("choose") << ID_CHOOSE_DATABASE << "Choose a database " << " Choose a database";
-        QTest::newRow("copy") << ID_RESULT_COPY << "Copy the selected text" << "Copy the selected text";
-        QTest::newRow("help") << ID_HELP_CONTENT << "User guide " << " User guide";
-        QTest::newRow("sql") << ID_TASK_SQL << "Show associated SQL" << "Show associated SQL";
-        QTest::newRow("select all") << ID_RESULT_SELECT_ALL << "Select all text" << "Select all text";
-        QTest::newRow("find") << ID_RESULT_FIND << "Find a word" << "Find a word";
-        QTest::newRow("find next") << ID_RESULT_FIND_NEXT << "Find the next word" << "Find the next word";
+        QTest::newRow("refresh") << ID_REFRESH << "Refresh the result"
+                                 << "Refresh the result";
+        QTest::newRow("choose") << ID_CHOOSE_DATABASE << "Choose a database "
+                                << " Choose a database";
+        QTest::newRow("copy") << ID_RESULT_COPY << "Copy the selected text"
+                              << "Copy the selected text";
+        QTest::newRow("help") << ID_HELP_CONTENT << "User guide "
+                              << " User guide";
+        QTest::newRow("sql") << ID_TASK_SQL << "Show associated SQL"
+                             << "Show associated SQL";
+        QTest::newRow("select all") << ID_RESULT_SELECT_ALL << "Select all text"
+                                    << "Select all text";
+        QTest::newRow("find") << ID_RESULT_FIND << "Find a word"
+                              << "Find a word";
+        QTest::newRow("find next") << ID_RESULT_FIND_NEXT << "Find the next word"
+                                   << "Find the next word";
         QTest::newRow("description") << ID_TASK_DESCRIPTION << "Show the description for the task"
                                      << "Show the description for the task";
         QTest::newRow("about") << ID_APP_ABOUT << "Display program information, version number and copyright"
                                << "About";
-        QTest::newRow("exit") << ID_APP_EXIT << "Quit the application" << "Exit";
-        QTest::newRow("toolbar") << ID_VIEW_TOOLBAR << "Show or hide the toolbar" << "Toggle ToolBar";
-        QTest::newRow("status bar") << ID_VIEW_STATUS_BAR << "Show or hide the status bar" << "Toggle StatusBar";
+        QTest::newRow("exit") << ID_APP_EXIT << "Quit the application"
+                              << "Exit";
+        QTest::newRow("toolbar") << ID_VIEW_TOOLBAR << "Show or hide the toolbar"
+                                 << "Toggle ToolBar";
+        QTest::newRow("status bar") << ID_VIEW_STATUS_BAR << "Show or hide the status bar"
+                                    << "Toggle StatusBar";
     }
     void commandStrings()
     {
@@ -187,18 +198,24 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("enabled");
         const QString always = "ID_CHOOSE_DATABASE ID_HELP_CONTENT";
-        QTest::newRow("none, empty") << "none" << "empty" << always;
-        QTest::newRow("folder, empty") << "folder" << "empty" << always;
-        QTest::newRow("task, empty") << "task" << "empty" << always + " ID_REFRESH ID_TASK_DESCRIPTION ID_TASK_SQL";
-        QTest::newRow("none, caret") << "none" << "caret"
-                                     << always + " ID_RESULT_FIND ID_RESULT_FIND_NEXT ID_RESULT_SELECT_ALL";
-        QTest::newRow("folder, part") << "folder" << "part"
+        QTest::newRow("none, empty") << "none"
+                                     << "empty" << always;
+        QTest::newRow("folder, empty") << "folder"
+                                       << "empty" << always;
+        QTest::newRow("task, empty") << "task"
+                                     << "empty" << always + " ID_REFRESH ID_TASK_DESCRIPTION ID_TASK_SQL";
+        QTest::newRow("none, caret") << "none"
+                                     << "caret" << always + " ID_RESULT_FIND ID_RESULT_FIND_NEXT ID_RESULT_SELECT_ALL";
+        QTest::newRow("folder, part") << "folder"
+                                      << "part"
                                       << always + " ID_RESULT_COPY ID_RESULT_FIND ID_RESULT_FIND_NEXT "
                                                   "ID_RESULT_SELECT_ALL";
-        QTest::newRow("task, part") << "task" << "part"
+        QTest::newRow("task, part") << "task"
+                                    << "part"
                                     << always + " ID_REFRESH ID_RESULT_COPY ID_RESULT_FIND ID_RESULT_FIND_NEXT "
                                                 "ID_RESULT_SELECT_ALL ID_TASK_DESCRIPTION ID_TASK_SQL";
-        QTest::newRow("task, all") << "task" << "all"
+        QTest::newRow("task, all") << "task"
+                                   << "all"
                                    << always + " ID_REFRESH ID_RESULT_COPY ID_RESULT_FIND ID_RESULT_FIND_NEXT "
                                                "ID_TASK_DESCRIPTION ID_TASK_SQL";
     }
@@ -216,9 +233,9 @@ private slots:
             else if (text == QLatin1String("all"))
                 m.pane()->SelectAll();
         }
-        m.selectQuietly(tree == QLatin1String("none") ? nullptr
+        m.selectQuietly(tree == QLatin1String("none")     ? nullptr
                         : tree == QLatin1String("folder") ? m.item(0)
-                                                           : m.item(0, 0));
+                                                          : m.item(0, 0));
         QStringList got;
         for (int id : kRuled) {
             QAction* a = m.frame->action(id);
@@ -414,7 +431,8 @@ private slots:
         else
             QVERIFY(opened.isEmpty());
         if (message) {
-            QCOMPARE(m.reporter.lines(), std::vector<std::string>{"Error: There is no application to display Pellix.html"});
+            QCOMPARE(m.reporter.lines(),
+                     std::vector<std::string>{"Error: There is no application to display Pellix.html"});
             QCOMPARE(m.reporter.messages[0].owner, static_cast<WindowHandle>(static_cast<QWidget*>(m.frame.get())));
         } else {
             QVERIFY(m.reporter.messages.empty());
@@ -438,7 +456,8 @@ private slots:
         const QPoint at(20, 20);
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, m.pane()->viewport()->mapToGlobal(at));
         QApplication::sendEvent(m.pane()->viewport(), &event);
-        QCOMPARE(shownTexts, (QStringList{"&Find\tCtrl+F", "Find next\tF3", "-", "&Copy\tCtrl+C", "&Select all\tCtrl+A"}));
+        QCOMPARE(shownTexts,
+                 (QStringList{"&Find\tCtrl+F", "Find next\tF3", "-", "&Copy\tCtrl+C", "&Select all\tCtrl+A"}));
         QVERIFY(!copyEnabled);
         // The main menu keeps its own texts.
         QCOMPARE(m.frame->action(ID_RESULT_FIND)->text(), QStringLiteral("&Find ...\tCtrl+F"));

@@ -6,8 +6,7 @@
 #include <QRegularExpression>
 #include <QtTest>
 
-namespace
-{
+namespace {
 
 QString helpText()
 {
@@ -49,8 +48,7 @@ const QString kOption = QStringLiteral("(?<![\\w-])(--?[a-z][a-z0-9]*(?:-[a-z0-9
 
 } // namespace
 
-class TestManual : public QObject
-{
+class TestManual : public QObject {
     Q_OBJECT
 private slots:
     void everyOptionOfTheHelpIsInTheManual()

@@ -10,8 +10,7 @@
 using namespace pellix;
 using guitest::MainFrame;
 
-class TestOpenFolder : public QObject
-{
+class TestOpenFolder : public QObject {
     Q_OBJECT
 private slots:
     void command()

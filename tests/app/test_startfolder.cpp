@@ -11,8 +11,7 @@
 using testsupport::readFile;
 using testsupport::ScratchDir;
 
-namespace
-{
+namespace {
 
 constexpr QFile::Permissions kPrivateDir = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 constexpr QFile::Permissions kPrivateFile = QFile::ReadOwner | QFile::WriteOwner;
@@ -24,10 +23,7 @@ QByteArray catalogue(const QByteArray& category)
            "\"sql8\\tbs.sql\",\"*NONE\",\"Free space\"\r\n";
 }
 
-QByteArray listing(const QByteArray& category)
-{
-    return category + "\n\t0\tTablespaces\n";
-}
+QByteArray listing(const QByteArray& category) { return category + "\n\t0\tTablespaces\n"; }
 
 QFile::Permissions modeOf(const QString& path)
 {
@@ -128,8 +124,7 @@ struct DemoUser : User {
 
 } // namespace
 
-class TestStartFolder : public QObject
-{
+class TestStartFolder : public QObject {
     Q_OBJECT
 private slots:
     void theWindowRemembersItsCatalogueFolder();

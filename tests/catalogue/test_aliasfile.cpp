@@ -65,11 +65,9 @@ void TestAliasFile::lineRules_data()
     QTest::newRow("alias line") << QByteArray("ORCL =\n") << QStringList{"ORCL"};
     QTest::newRow("alias with descriptor") << ("PROD.WORLD =" + desc) << QStringList{"PROD.WORLD"};
     QTest::newRow("descriptor line") << QByteArray("  (DESCRIPTION =\n") << QStringList{};
-    QTest::newRow("address line") << QByteArray("(ADDRESS = (PROTOCOL = TCP)(HOST = h)(PORT = n))\n")
-                                  << QStringList{};
+    QTest::newRow("address line") << QByteArray("(ADDRESS = (PROTOCOL = TCP)(HOST = h)(PORT = n))\n") << QStringList{};
     QTest::newRow("closing parenthesis") << QByteArray(")\n") << QStringList{};
-    QTest::newRow("comment without equals") << QByteArray("# a comment without an equals sign\n")
-                                            << QStringList{};
+    QTest::newRow("comment without equals") << QByteArray("# a comment without an equals sign\n") << QStringList{};
     QTest::newRow("comment with equals") << QByteArray("# old = new\n") << QStringList{"# old"};
     QTest::newRow("equals first") << ("=" + desc) << QStringList{""};
     QTest::newRow("white space trimmed") << QByteArray("\t\v\f demo \t=\n") << QStringList{"demo"};
@@ -82,10 +80,8 @@ void TestAliasFile::lineRules_data()
     // Pieces of at most 799 characters: a longer line is read as several.
     QTest::newRow("equals at character 799")
         << (QByteArray(797, 'x') + "A=B\n") << QStringList{QString(797, 'x') + "A"};
-    QTest::newRow("equals at character 800")
-        << (QByteArray(798, 'x') + "A=B\n") << QStringList{""};
-    QTest::newRow("alias in the second piece")
-        << (QByteArray(799, 'x') + "TAIL = (x)\n") << QStringList{"TAIL"};
+    QTest::newRow("equals at character 800") << (QByteArray(798, 'x') + "A=B\n") << QStringList{""};
+    QTest::newRow("alias in the second piece") << (QByteArray(799, 'x') + "TAIL = (x)\n") << QStringList{"TAIL"};
 }
 
 void TestAliasFile::lineRules()
@@ -173,8 +169,8 @@ void TestAliasFile::sortOrder_data()
     QTest::newRow("punctuation before digits before letters")
         << QStringList{"XA", "X1", "X_"} << QStringList{"X_", "X1", "XA"};
     QTest::newRow("hyphen weighed last") << QStringList{"A-C", "AB", "AC"} << QStringList{"AB", "A-C", "AC"};
-    QTest::newRow("duplicates listed twice") << QStringList{"ORCL", "DEMO", "ORCL"}
-                                             << QStringList{"DEMO", "ORCL", "ORCL"};
+    QTest::newRow("duplicates listed twice")
+        << QStringList{"ORCL", "DEMO", "ORCL"} << QStringList{"DEMO", "ORCL", "ORCL"};
     QTest::newRow("empty entry first") << QStringList{"B", ""} << QStringList{"", "B"};
 }
 

@@ -114,35 +114,37 @@ void TestCatalogue::sectionSearch_data()
     const QString noTask = "Error: [TASK] section cannot be found in Pellix.ini";
 
     QTest::newRow("empty file") << QByteArray() << QStringList{noTask} << 0 << 0;
-    QTest::newRow("header on line 1001")
-        << lines(1000, "x") + "[DLGBOX]\n[TASK]\n" + kTask + "\n" << QStringList{} << 0 << 1;
-    QTest::newRow("1001 lines without header")
-        << lines(1001, "x") + "[DLGBOX]\n[TASK]\n" + kTask + "\n" << QStringList{noDlg} << 0 << 0;
-    QTest::newRow("1000 lines, [TASK] but no [DLGBOX]")
-        << lines(999, "x") + "[TASK]\n" << QStringList{noTask} << 0 << 0;
+    QTest::newRow("header on line 1001") << lines(1000, "x") + "[DLGBOX]\n[TASK]\n" + kTask + "\n"
+                                         << QStringList{} << 0 << 1;
+    QTest::newRow("1001 lines without header") << lines(1001, "x") + "[DLGBOX]\n[TASK]\n" + kTask + "\n"
+                                               << QStringList{noDlg} << 0 << 0;
+    QTest::newRow("1000 lines, [TASK] but no [DLGBOX]") << lines(999, "x") + "[TASK]\n"
+                                                        << QStringList{noTask} << 0 << 0;
     // Three 199-character pieces per 500-character line: 334 such lines make 1002 lines.
-    QTest::newRow("cut lines count as lines")
-        << lines(334, QByteArray(500, 'x')) + "[DLGBOX]\n[TASK]\n" << QStringList{noDlg} << 0 << 0;
-    QTest::newRow("no [TASK] after prompts")
-        << "[DLGBOX]\n" + prompt + "\n" + prompt + "\n" << QStringList{noTask} << 2 << 0;
-    QTest::newRow("[TASK] before [DLGBOX]")
-        << "[TASK]\n" + kTask + "\n[DLGBOX]\n" + prompt + "\n" << QStringList{noTask} << 1 << 0;
+    QTest::newRow("cut lines count as lines") << lines(334, QByteArray(500, 'x')) + "[DLGBOX]\n[TASK]\n"
+                                              << QStringList{noDlg} << 0 << 0;
+    QTest::newRow("no [TASK] after prompts") << "[DLGBOX]\n" + prompt + "\n" + prompt + "\n"
+                                             << QStringList{noTask} << 2 << 0;
+    QTest::newRow("[TASK] before [DLGBOX]") << "[TASK]\n" + kTask + "\n[DLGBOX]\n" + prompt + "\n"
+                                            << QStringList{noTask} << 1 << 0;
     QTest::newRow("[DLGBOX] then [TASK] directly") << QByteArray("[DLGBOX]\n[TASK]\n") << QStringList{} << 0 << 0;
     QTest::newRow("[TASK] at the very end") << QByteArray("[DLGBOX]\n[TASK]") << QStringList{} << 0 << 0;
     QTest::newRow("[TASKS] opens tasks") << "[DLGBOX]\n[TASKS] more\n" + kTask + "\n" << QStringList{} << 0 << 1;
-    QTest::newRow("header words ignored, quotes too")
-        << "[DLGBOX] \"a\" \"b\"\n[TASK] \"x\"\n" + kTask + "\n" << QStringList{} << 0 << 1;
-    QTest::newRow("lower-case header is no header")
-        << "[dlgbox]\n[DLGBOX]\n[task]\n[TASK]\n" + kTask + "\n" << QStringList{} << 0 << 1;
-    QTest::newRow("header after a blank is no header")
-        << " [DLGBOX]\n[DLGBOX]\n [TASK]\n" + prompt + "\n[TASK]\n" << QStringList{} << 1 << 0;
-    QTest::newRow("semicolon line loads")
-        << "[DLGBOX]\n;" + prompt + "\n[TASK]\n;" + kTask + "\n" << QStringList{} << 1 << 1;
+    QTest::newRow("header words ignored, quotes too") << "[DLGBOX] \"a\" \"b\"\n[TASK] \"x\"\n" + kTask + "\n"
+                                                      << QStringList{} << 0 << 1;
+    QTest::newRow("lower-case header is no header") << "[dlgbox]\n[DLGBOX]\n[task]\n[TASK]\n" + kTask + "\n"
+                                                    << QStringList{} << 0 << 1;
+    QTest::newRow("header after a blank is no header") << " [DLGBOX]\n[DLGBOX]\n [TASK]\n" + prompt + "\n[TASK]\n"
+                                                       << QStringList{} << 1 << 0;
+    QTest::newRow("semicolon line loads") << "[DLGBOX]\n;" + prompt + "\n[TASK]\n;" + kTask + "\n"
+                                          << QStringList{} << 1 << 1;
     QTest::newRow("later header ignored in tasks")
-        << "[DLGBOX]\n[TASK]\n" + kTask + "\n[DLGBOX]\n[NOTES]\n" + kTask + "\n" << QStringList{} << 0 << 2;
-    QTest::newRow("missing file") << QByteArray("<none>") << QStringList{"Error: The file Pellix.ini cannot be found"} << 0 << 0;
-    QTest::newRow("too few quotes skipped")
-        << "[DLGBOX]\n\"P\",\"K\"\n[TASK]\n\"a\",\"b\",\"c\"\n" + kTask + "\n" << QStringList{} << 0 << 1;
+        << "[DLGBOX]\n[TASK]\n" + kTask + "\n[DLGBOX]\n[NOTES]\n" + kTask + "\n"
+        << QStringList{} << 0 << 2;
+    QTest::newRow("missing file") << QByteArray("<none>") << QStringList{"Error: The file Pellix.ini cannot be found"}
+                                  << 0 << 0;
+    QTest::newRow("too few quotes skipped") << "[DLGBOX]\n\"P\",\"K\"\n[TASK]\n\"a\",\"b\",\"c\"\n" + kTask + "\n"
+                                            << QStringList{} << 0 << 1;
 }
 
 void TestCatalogue::sectionSearch()
@@ -175,8 +177,8 @@ void TestCatalogue::fields_data()
     QTest::newRow("empty fields") << QByteArray("\"\",\"\",\"\",\"\",\"\",\"\"") << QStringList{"", "", "", "", "", ""};
     QTest::newRow("free separators") << QByteArray("junk\"A\"\"B\" ; \"C\"x\"D\",\"E\"   \"F\"")
                                      << QStringList{"A", "B", "C", "D", "E", "F"};
-    QTest::newRow("seventh field ignored") << QByteArray("\"A\",\"B\",\"C\",\"D\",\"E\",\"F\",\"G\"")
-                                           << QStringList{"A", "B", "C", "D", "E", "F"};
+    QTest::newRow("seventh field ignored")
+        << QByteArray("\"A\",\"B\",\"C\",\"D\",\"E\",\"F\",\"G\"") << QStringList{"A", "B", "C", "D", "E", "F"};
     QTest::newRow("long field cut at capacity - 1")
         << "\"" + QByteArray(120, 'c') + "\",\"B\",\"C\",\"D\",\"" + QByteArray(25, 'p') + "\",\"F\""
         << QStringList{QString(99, 'c'), "B", "C", "D", QString(19, 'p'), "F"};
@@ -207,8 +209,7 @@ void TestCatalogue::lineLimit_data()
     const QByteArray line200 = head + QByteArray(200 - head.size() - 1, 'd') + "\"";
     QTest::newRow("200 characters: the record is cut") << line200 + "\n" << 0 << QString();
     // The rest of a long line is a line of its own, a record when it holds quotes.
-    QTest::newRow("rest of a long line is a record")
-        << QByteArray(199, 'x') + kTask + "\n" << 1 << QString("Desc");
+    QTest::newRow("rest of a long line is a record") << QByteArray(199, 'x') + kTask + "\n" << 1 << QString("Desc");
 }
 
 void TestCatalogue::lineLimit()

@@ -1,6 +1,6 @@
+#include "base/Reporter.h"
 #include "catalogue/ClientEnvironment.h"
 #include "catalogue/Registry.h"
-#include "base/Reporter.h"
 #include "support/TestSupport.h"
 
 #include <QtTest>
@@ -55,12 +55,18 @@ void TestEnvironment::probe_data()
     QTest::addColumn<QString>("network");
     QTest::addColumn<QStringList>("messages");
 
-    QTest::newRow("plus33 and plus80: plus33 wins") << QStringList{"plus33", "plus80"} << true << "plus33" << "network" << QStringList{};
-    QTest::newRow("only plus80") << QStringList{"plus80"} << true << "plus80" << "net80" << QStringList{};
-    QTest::newRow("only sqlplus") << QStringList{"sqlplus"} << true << "sqlplus" << "network" << QStringList{};
-    QTest::newRow("all three") << QStringList{"sqlplus", "plus80", "plus33"} << true << "plus33" << "network" << QStringList{};
-    QTest::newRow("none") << QStringList{} << false << "plus80" << "net80" << QStringList{kIncompleteMsg};
-    QTest::newRow("with .exe only") << QStringList{"sqlplus.exe"} << false << "plus80" << "net80" << QStringList{kIncompleteMsg};
+    QTest::newRow("plus33 and plus80: plus33 wins") << QStringList{"plus33", "plus80"} << true << "plus33"
+                                                    << "network" << QStringList{};
+    QTest::newRow("only plus80") << QStringList{"plus80"} << true << "plus80"
+                                 << "net80" << QStringList{};
+    QTest::newRow("only sqlplus") << QStringList{"sqlplus"} << true << "sqlplus"
+                                  << "network" << QStringList{};
+    QTest::newRow("all three") << QStringList{"sqlplus", "plus80", "plus33"} << true << "plus33"
+                               << "network" << QStringList{};
+    QTest::newRow("none") << QStringList{} << false << "plus80"
+                          << "net80" << QStringList{kIncompleteMsg};
+    QTest::newRow("with .exe only") << QStringList{"sqlplus.exe"} << false << "plus80"
+                                    << "net80" << QStringList{kIncompleteMsg};
 }
 
 void TestEnvironment::probe()
@@ -95,12 +101,21 @@ void TestEnvironment::homeSource_data()
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<bool>("found");
 
-    QTest::newRow("environment beats registry") << "envhome" << "reghome" << "envhome" << QStringList{} << true;
-    QTest::newRow("missing environment home still wins") << "nowhere" << "reghome" << "nowhere"
-                                                         << QStringList{kHomeMsg, kIncompleteMsg} << false;
-    QTest::newRow("registry home") << "" << "reghome" << "reghome" << QStringList{} << true;
-    QTest::newRow("registry home with backslashes") << "" << "sub\\\\home" << "sub\\home" << QStringList{} << true;
-    QTest::newRow("existing home without client") << "" << "emptyhome" << "emptyhome" << QStringList{kIncompleteMsg} << false;
+    QTest::newRow("environment beats registry") << "envhome"
+                                                << "reghome"
+                                                << "envhome" << QStringList{} << true;
+    QTest::newRow("missing environment home still wins") << "nowhere"
+                                                         << "reghome"
+                                                         << "nowhere" << QStringList{kHomeMsg, kIncompleteMsg} << false;
+    QTest::newRow("registry home") << ""
+                                   << "reghome"
+                                   << "reghome" << QStringList{} << true;
+    QTest::newRow("registry home with backslashes") << ""
+                                                    << "sub\\\\home"
+                                                    << "sub\\home" << QStringList{} << true;
+    QTest::newRow("existing home without client") << ""
+                                                  << "emptyhome"
+                                                  << "emptyhome" << QStringList{kIncompleteMsg} << false;
 }
 
 void TestEnvironment::homeSource()
@@ -118,7 +133,8 @@ void TestEnvironment::homeSource()
     QDir().mkpath(dir.file("emptyhome"));
     // Relative homes keep the test independent of the scratch folder's path.
     ScopedEnv home("ORACLE_HOME", envHome.isEmpty() ? std::nullopt : std::optional<std::string>(envHome.toStdString()));
-    dir.write("r.reg", regFile(registryHome.isEmpty() ? QByteArray() : "\"ORACLE_HOME\"=\"" + registryHome.toUtf8() + "\"\r\n"));
+    dir.write("r.reg",
+              regFile(registryHome.isEmpty() ? QByteArray() : "\"ORACLE_HOME\"=\"" + registryHome.toUtf8() + "\"\r\n"));
     ClientEnvironment env;
     ConnectionSettings conn;
     RecordingReporter rep;
@@ -134,13 +150,18 @@ void TestEnvironment::registryValues_data()
 
     QTest::newRow("sid read") << regFile("\"ORACLE_SID\"=\"DEMO\"\r\n") << "DEMO";
     QTest::newRow("no file") << QByteArray("<none>") << "ORCL";
-    QTest::newRow("no key") << QByteArray("REGEDIT4\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\OTHER]\n\"ORACLE_SID\"=\"X\"\n") << "ORCL";
-    QTest::newRow("199 characters fit") << regFile("\"ORACLE_SID\"=\"" + QByteArray(199, 'S') + "\"\n") << QString(199, 'S');
-    QTest::newRow("200 characters are missing") << regFile("\"ORACLE_SID\"=\"" + QByteArray(200, 'S') + "\"\n") << "ORCL";
+    QTest::newRow("no key") << QByteArray("REGEDIT4\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\OTHER]\n\"ORACLE_SID\"=\"X\"\n")
+                            << "ORCL";
+    QTest::newRow("199 characters fit") << regFile("\"ORACLE_SID\"=\"" + QByteArray(199, 'S') + "\"\n")
+                                        << QString(199, 'S');
+    QTest::newRow("200 characters are missing")
+        << regFile("\"ORACLE_SID\"=\"" + QByteArray(200, 'S') + "\"\n") << "ORCL";
     QTest::newRow("escapes") << regFile("\"ORACLE_SID\"=\"A\\\"B\\\\C\"\n") << "A\"B\\C";
     QTest::newRow("dword is not a string") << regFile("\"ORACLE_SID\"=dword:00000001\n") << "ORCL";
-    QTest::newRow("key names ignore case") << QByteArray("REGEDIT4\n[hkey_local_machine\\software\\oracle]\n\"oracle_sid\"=\"low\"\n") << "low";
-    QTest::newRow("value of another key") << regFile("[HKEY_LOCAL_MACHINE\\SOFTWARE\\ORACLE\\HOME0]\n\"ORACLE_SID\"=\"H0\"\n") << "ORCL";
+    QTest::newRow("key names ignore case")
+        << QByteArray("REGEDIT4\n[hkey_local_machine\\software\\oracle]\n\"oracle_sid\"=\"low\"\n") << "low";
+    QTest::newRow("value of another key")
+        << regFile("[HKEY_LOCAL_MACHINE\\SOFTWARE\\ORACLE\\HOME0]\n\"ORACLE_SID\"=\"H0\"\n") << "ORCL";
 }
 
 void TestEnvironment::registryValues()
@@ -160,7 +181,8 @@ void TestEnvironment::registryValues()
 
 void TestEnvironment::utf16Export()
 {
-    const QString text = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\ORACLE]\r\n\"ORACLE_SID\"=\"WIDE\"\r\n";
+    const QString text = "Windows Registry Editor Version "
+                         "5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\ORACLE]\r\n\"ORACLE_SID\"=\"WIDE\"\r\n";
     QByteArray bytes("\xFF\xFE", 2);
     for (QChar c : text) {
         bytes += char(c.unicode() & 0xFF);

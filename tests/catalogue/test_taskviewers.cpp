@@ -55,27 +55,26 @@ void TestTaskViewers::description_data()
     QTest::newRow("inline") << QByteArray("Lists the sessions") << true << QByteArray("Lists the sessions")
                             << QByteArray();
     QTest::newRow("empty inline") << QByteArray() << true << QByteArray() << QByteArray();
-    QTest::newRow("marker then blanks") << QByteArray("*FILE   notes.txt") << true
-                                        << QByteArray("line 1\r\nline 2\r\n") << QByteArray();
-    QTest::newRow("marker then tab") << QByteArray("*FILE\tnotes.txt") << true
-                                     << QByteArray("line 1\r\nline 2\r\n") << QByteArray();
-    QTest::newRow("marker glued to the name") << QByteArray("*FILEnotes.txt") << true
-                                              << QByteArray("line 1\r\nline 2\r\n") << QByteArray();
-    QTest::newRow("lower-case marker is text") << QByteArray("*file notes.txt") << true
-                                               << QByteArray("*file notes.txt") << QByteArray();
-    QTest::newRow("marker not at the start") << QByteArray(" *FILE notes.txt") << true
-                                             << QByteArray(" *FILE notes.txt") << QByteArray();
+    QTest::newRow("marker then blanks") << QByteArray("*FILE   notes.txt") << true << QByteArray("line 1\r\nline 2\r\n")
+                                        << QByteArray();
+    QTest::newRow("marker then tab") << QByteArray("*FILE\tnotes.txt") << true << QByteArray("line 1\r\nline 2\r\n")
+                                     << QByteArray();
+    QTest::newRow("marker glued to the name")
+        << QByteArray("*FILEnotes.txt") << true << QByteArray("line 1\r\nline 2\r\n") << QByteArray();
+    QTest::newRow("lower-case marker is text")
+        << QByteArray("*file notes.txt") << true << QByteArray("*file notes.txt") << QByteArray();
+    QTest::newRow("marker not at the start")
+        << QByteArray(" *FILE notes.txt") << true << QByteArray(" *FILE notes.txt") << QByteArray();
     QTest::newRow("bare marker") << QByteArray("*FILE") << false << QByteArray()
                                  << QByteArray("The file  cannot be open");
-    QTest::newRow("marker and blanks only") << QByteArray("*FILE   ") << false << QByteArray()
-                                            << QByteArray("The file  cannot be open");
+    QTest::newRow("marker and blanks only")
+        << QByteArray("*FILE   ") << false << QByteArray() << QByteArray("The file  cannot be open");
     QTest::newRow("missing file") << QByteArray("*FILE missing.txt") << false << QByteArray()
                                   << QByteArray("The file missing.txt cannot be open");
     QTest::newRow("trailing blank is part of the name")
-        << QByteArray("*FILE notes.txt ") << false << QByteArray()
-        << QByteArray("The file notes.txt  cannot be open");
-    QTest::newRow("file whose name ends in a blank") << QByteArray("*FILE blank.txt ") << true
-                                                     << QByteArray("blank\r\n") << QByteArray();
+        << QByteArray("*FILE notes.txt ") << false << QByteArray() << QByteArray("The file notes.txt  cannot be open");
+    QTest::newRow("file whose name ends in a blank")
+        << QByteArray("*FILE blank.txt ") << true << QByteArray("blank\r\n") << QByteArray();
     QTest::newRow("directory") << QByteArray("*FILE sub") << false << QByteArray()
                                << QByteArray("The file sub cannot be open");
     QTest::newRow("empty file") << QByteArray("*FILE empty.txt") << true << QByteArray() << QByteArray();

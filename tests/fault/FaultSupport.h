@@ -56,10 +56,11 @@ struct Installation {
     {
         QDir().mkpath(workDir);
         writeExecutable(root + "/home/bin/sqlplus", "#!/bin/sh\n" + client);
-        testsupport::writeFile(workDir + "/Pellix.ini", "[DLGBOX]\r\n\"ONE\",\"*DLG1PAR\",\"T\",\"Value\",\"\"\r\n"
-                                                        "[TASK]\r\n"
-                                                        "\"Cat\",\"Plain\",\"task.sql\",\"task.sql\",\"*NONE\",\"d\"\r\n"
-                                                        "\"Cat\",\"One\",\"task.sql\",\"task.sql\",\"ONE\",\"d\"\r\n");
+        testsupport::writeFile(workDir + "/Pellix.ini",
+                               "[DLGBOX]\r\n\"ONE\",\"*DLG1PAR\",\"T\",\"Value\",\"\"\r\n"
+                               "[TASK]\r\n"
+                               "\"Cat\",\"Plain\",\"task.sql\",\"task.sql\",\"*NONE\",\"d\"\r\n"
+                               "\"Cat\",\"One\",\"task.sql\",\"task.sql\",\"ONE\",\"d\"\r\n");
         testsupport::writeFile(workDir + "/task.sql", "select 1 from dual;\r\n");
         testsupport::writeFile(root + "/registry.reg", "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\ORACLE]\r\n"
                                                        "\"ORACLE_SID\"=\"DEMO\"\r\n");
@@ -118,10 +119,7 @@ struct Fixture {
     }
 };
 
-inline bool isRoot()
-{
-    return ::geteuid() == 0;
-}
+inline bool isRoot() { return ::geteuid() == 0; }
 
 // Drops to an unprivileged user in the child before exec (for root only).
 inline void becomeNobody()

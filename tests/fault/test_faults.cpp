@@ -6,8 +6,8 @@
 #include "FaultSupport.h"
 #include "run/RunTestSupport.h"
 
-#include "catalogue/AliasFile.h"
 #include "base/TextDecode.h"
+#include "catalogue/AliasFile.h"
 #include "run/TaskRun.h"
 
 #include <QtTest>
@@ -88,8 +88,9 @@ void TestFaults::interpreterKilledMidRun()
     // The lingering client went with the interpreter's process group.
     const pid_t client = pid_t(readFile("client.pid").trimmed().toInt());
     QVERIFY(client > 0);
-    QTRY_VERIFY(::kill(client, 0) != 0 || QFile(QString("/proc/%1/stat").arg(client)).open(QIODevice::ReadOnly) ==
-                                               false || readFile(QString("/proc/%1/stat").arg(client)).contains(") Z"));
+    QTRY_VERIFY(::kill(client, 0) != 0 ||
+                QFile(QString("/proc/%1/stat").arg(client)).open(QIODevice::ReadOnly) == false ||
+                readFile(QString("/proc/%1/stat").arg(client)).contains(") Z"));
 
     // The next run meets the stale flag and still gives its own result.
     f.setClient("printf 'Connected.\\nNEXT\\n'\n");
@@ -214,8 +215,9 @@ void TestFaults::aliasFileOfFiftyMegabytesWithoutLineEnd()
 void TestFaults::hundredRunsInOneProcess()
 {
     ScratchDir dir;
-    Fixture f("n=$(cat count 2>/dev/null || echo 0); n=$((n+1)); echo $n > count\n"
-              "printf 'Connected.\\nRESULT %s\\n' $n; i=0; while [ $i -lt 20 ]; do echo \"row $i\"; i=$((i+1)); done\n");
+    Fixture f(
+        "n=$(cat count 2>/dev/null || echo 0); n=$((n+1)); echo $n > count\n"
+        "printf 'Connected.\\nRESULT %s\\n' $n; i=0; while [ $i -lt 20 ]; do echo \"row $i\"; i=$((i+1)); done\n");
     for (int run = 1; run <= 100; ++run) {
         const RunReport r = f.run();
         QCOMPARE(r.stage, RunReport::Stage::Ran);
@@ -271,8 +273,8 @@ void TestFaults::programKilledMidRunLeavesOnlyPrivateFiles()
     QTRY_VERIFY_WITH_TIMEOUT(::kill(client, 0) != 0, 30000);
     QFile::remove(inst.workDir + "/client.pid");
 
-    const ProgramRun next = runProgram(testsupport::builtProgram("pellix"), {"--run", "0"}, inst.workDir,
-                                       inst.environment());
+    const ProgramRun next =
+        runProgram(testsupport::builtProgram("pellix"), {"--run", "0"}, inst.workDir, inst.environment());
     QVERIFY(next.finished);
     QCOMPARE(next.exitCode, 0);
     QCOMPARE(next.out, QByteArray("FIRST\n"));
@@ -338,14 +340,14 @@ void TestFaults::diskFullWhileScriptIsWritten()
 {
     ScratchDir dir;
     Installation inst(dir.path(), "printf 'Connected.\\nDATA\\n'\n");
-    const ProgramRun r = runProgram(testsupport::builtProgram("pellix"), {"--run", "0"}, inst.workDir,
-                                    inst.environment(), [] {
-                                        ::signal(SIGXFSZ, SIG_IGN);
-                                        struct rlimit rl {
-                                            64, 64
-                                        };
-                                        ::setrlimit(RLIMIT_FSIZE, &rl);
-                                    });
+    const ProgramRun r =
+        runProgram(testsupport::builtProgram("pellix"), {"--run", "0"}, inst.workDir, inst.environment(), [] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit rl {
+                64, 64
+            };
+            ::setrlimit(RLIMIT_FSIZE, &rl);
+        });
     QVERIFY(r.finished);
     QCOMPARE(r.exitCode, 4);
     QCOMPARE(r.err, QByteArray("Error: The task cannot be run: the file __PELX.bat cannot be written in the current "
@@ -360,14 +362,14 @@ void TestFaults::diskFullWhileOutputIsWritten()
     ScratchDir dir;
     // The client writes far more than the file size limit lets through.
     Installation inst(dir.path(), "printf 'Connected.\\n'\nyes 'ROW OF OUTPUT' | head -c 1000000\nexit 0\n");
-    const ProgramRun r = runProgram(testsupport::builtProgram("pellix"), {"--run", "0"}, inst.workDir,
-                                    inst.environment(), [] {
-                                        ::signal(SIGXFSZ, SIG_IGN);
-                                        struct rlimit rl {
-                                            8192, 8192
-                                        };
-                                        ::setrlimit(RLIMIT_FSIZE, &rl);
-                                    });
+    const ProgramRun r =
+        runProgram(testsupport::builtProgram("pellix"), {"--run", "0"}, inst.workDir, inst.environment(), [] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit rl {
+                8192, 8192
+            };
+            ::setrlimit(RLIMIT_FSIZE, &rl);
+        });
     QVERIFY(r.finished);
     QCOMPARE(r.exitCode, 0);
     // What reached the file is shown, up to the limit; nothing after it.
@@ -382,8 +384,8 @@ void TestFaults::binaryOutputReachesStandardOutputIntact()
 {
     ScratchDir dir;
     Installation inst(dir.path(), "printf 'Connected.\\nA\\000B\\377\\r\\nC\\303'\n");
-    const ProgramRun r = runProgram(testsupport::builtProgram("pellix"), {"--run", "0"}, inst.workDir,
-                                    inst.environment());
+    const ProgramRun r =
+        runProgram(testsupport::builtProgram("pellix"), {"--run", "0"}, inst.workDir, inst.environment());
     QVERIFY(r.finished);
     QCOMPARE(r.exitCode, 0);
     // Standard output takes LF line ends; every other byte is the client's own.
@@ -400,14 +402,12 @@ void TestFaults::secondInstanceInTheSameDirectory()
     QProcessEnvironment firstEnv = inst.environment();
     firstEnv.insert("FIRST", "1");
     ProgramRun second;
-    const ProgramRun first = runProgram(testsupport::builtProgram("pellix"), {"--run", "0"}, inst.workDir, firstEnv,
-                                        {}, [&](QProcess&) {
-                                            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(inst.workDir + "/started"),
-                                                                     60000);
-                                            second = runProgram(testsupport::builtProgram("pellix"), {"--run", "0"},
-                                                                inst.workDir, inst.environment());
-                                            testsupport::writeFile(inst.workDir + "/release", "");
-                                        });
+    const ProgramRun first =
+        runProgram(testsupport::builtProgram("pellix"), {"--run", "0"}, inst.workDir, firstEnv, {}, [&](QProcess&) {
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(inst.workDir + "/started"), 60000);
+            second = runProgram(testsupport::builtProgram("pellix"), {"--run", "0"}, inst.workDir, inst.environment());
+            testsupport::writeFile(inst.workDir + "/release", "");
+        });
     QVERIFY(first.finished && second.finished);
     // The second instance is refused and touches nothing of the first run.
     QCOMPARE(second.exitCode, 4);
@@ -418,8 +418,8 @@ void TestFaults::secondInstanceInTheSameDirectory()
     QCOMPARE(presentRunFiles(inst.workDir), QStringList{"__PELX.txt"});
 
     // Once the first has ended, the folder is free again.
-    const ProgramRun third = runProgram(testsupport::builtProgram("pellix"), {"--run", "0"}, inst.workDir,
-                                        inst.environment());
+    const ProgramRun third =
+        runProgram(testsupport::builtProgram("pellix"), {"--run", "0"}, inst.workDir, inst.environment());
     QCOMPARE(third.exitCode, 0);
     QCOMPARE(third.out, QByteArray("SECOND\n"));
 }

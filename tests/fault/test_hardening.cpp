@@ -26,21 +26,16 @@ using testsupport::readFile;
 using testsupport::ScopedEnv;
 using testsupport::ScratchDir;
 
-namespace
-{
+namespace {
 
 int fileMode(const QString& path)
 {
-    struct stat st {
-    };
+    struct stat st {};
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
 // Waits until a client has written its process id to `file`.
-void waitForPidFile(const QString& file)
-{
-    QTRY_VERIFY_WITH_TIMEOUT(readFile(file).endsWith('\n'), 30000);
-}
+void waitForPidFile(const QString& file) { QTRY_VERIFY_WITH_TIMEOUT(readFile(file).endsWith('\n'), 30000); }
 
 bool gone(pid_t pid)
 {
@@ -69,8 +64,7 @@ QByteArray runOnTerminal(const Installation& inst)
     const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
     if (pid == 0) {
         // Raw mode: the terminal itself must not turn LF into CR LF.
-        struct termios t {
-        };
+        struct termios t {};
         ::tcgetattr(0, &t);
         ::cfmakeraw(&t);
         ::tcsetattr(0, TCSANOW, &t);
@@ -98,8 +92,7 @@ QByteArray runOnTerminal(const Installation& inst)
 
 } // namespace
 
-class TestHardening : public QObject
-{
+class TestHardening : public QObject {
     Q_OBJECT
 private slots:
     void sharedWorkingFolder_data();

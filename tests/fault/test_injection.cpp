@@ -25,10 +25,9 @@ namespace {
 // Specials of cmd.exe (& | < > ^ " % %VAR% !VAR! and their pairs), of a POSIX
 // shell ($() ` ; ' * ? ~ #) and line structure (line feed, CR, tab).
 const char* const kPayloads[] = {
-    "&",  "&&",     "|",      "||",      "<",     ">",    ">>",     "2>",    "<nul", "^",    "^&",
-    "\"", "\"&\"", "\"|\"&", "%",       "%%",    "%1",   "%PATH%", "%~dp0", "!x!",  "!PATH!", "'",
-    "`",  "$(",     ")",      "$(pwn)",  "`pwn`", ";",    "*",      "?",     "~",    "#",    "\n",
-    "\r", "\r\n",   "\t",     "&\r\npwn", "\n@pwn", "^\n", "%\n%",
+    "&", "&&", "|",  "||",     "<",     ">",   ">>",     "2>", "<nul",     "^",      "^&",  "\"",     "\"&\"", "\"|\"&",
+    "%", "%%", "%1", "%PATH%", "%~dp0", "!x!", "!PATH!", "'",  "`",        "$(",     ")",   "$(pwn)", "`pwn`", ";",
+    "*", "?",  "~",  "#",      "\n",    "\r",  "\r\n",   "\t", "&\r\npwn", "\n@pwn", "^\n", "%\n%",
 };
 
 // What a value becomes on a batch line: no escape keeps a line break.
@@ -180,7 +179,9 @@ void TestInjection::valueReachesClientIntact()
     // records was added to the folder.
     QVERIFY2(!QFileInfo::exists(m_mark), readFile(m_mark).constData());
     QStringList expected = before;
-    expected << "__PELX.txt" << "argv.txt" << "sql-copy.txt";
+    expected << "__PELX.txt"
+             << "argv.txt"
+             << "sql-copy.txt";
     expected.sort();
     QCOMPARE(dirEntries(), expected);
 }
@@ -192,8 +193,8 @@ void TestInjection::throughTheProgram_data()
     QTest::addColumn<QByteArray>("connect");
     const QByteArray plain = "connect SYSTEM/tulipan@DEMO; \r\n";
     QTest::newRow("argument with a line break and chaining")
-        << QStringList{"--run", "1", "--arg1", "A\npwn&pwn|pwn"} << QByteArray("-S\n/nolog\n@__PELX.sql\nA\nPWN&PWN|PWN\n")
-        << plain;
+        << QStringList{"--run", "1", "--arg1", "A\npwn&pwn|pwn"}
+        << QByteArray("-S\n/nolog\n@__PELX.sql\nA\nPWN&PWN|PWN\n") << plain;
     QTest::newRow("argument with variables and shell syntax")
         << QStringList{"--run", "1", "--arg1", "%PATH%!PATH!$(pwn)`pwn`;pwn"}
         << QByteArray("-S\n/nolog\n@__PELX.sql\n%PATH%!PATH!$(PWN)`PWN`;PWN\n") << plain;
@@ -226,7 +227,9 @@ void TestInjection::throughTheProgram()
              connect + "set echo off feedback off \r\nselect 1 from dual;\r\nQUIT; \r\n");
     QVERIFY2(!QFileInfo::exists(m_mark), readFile(m_mark).constData());
     QStringList expected = before;
-    expected << "__PELX.txt" << "argv.txt" << "sql-copy.txt";
+    expected << "__PELX.txt"
+             << "argv.txt"
+             << "sql-copy.txt";
     expected.sort();
     QStringList after = work.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     after.sort();

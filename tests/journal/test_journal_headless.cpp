@@ -11,8 +11,7 @@
 using testsupport::readFile;
 using testsupport::ScratchDir;
 
-namespace
-{
+namespace {
 
 // Prints the chosen output, so that two runs of one task can differ.
 const QByteArray kFakeSqlPlus = "#!/bin/sh\n"
@@ -29,8 +28,7 @@ struct Outcome {
     QByteArray err;
 };
 
-class Setup
-{
+class Setup {
 public:
     Setup()
     {
@@ -75,8 +73,7 @@ public:
 
 } // namespace
 
-class TestJournalHeadless : public QObject
-{
+class TestJournalHeadless : public QObject {
     Q_OBJECT
 private slots:
     void recordsEveryRun();

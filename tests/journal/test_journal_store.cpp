@@ -16,8 +16,7 @@
 using namespace pellix;
 using testsupport::ScopedEnv;
 
-namespace
-{
+namespace {
 
 constexpr std::int64_t kDay = 86400000;
 const std::int64_t kNow = 1'800'000'000'000;
@@ -40,8 +39,7 @@ JournalRun makeRun(std::string label, std::string alias, std::string result, std
 
 mode_t modeOf(const QString& path)
 {
-    struct stat st {
-    };
+    struct stat st {};
     return ::stat(path.toLocal8Bit().constData(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
@@ -55,8 +53,7 @@ std::vector<std::int64_t> ids(const std::vector<JournalRun>& runs)
 
 } // namespace
 
-class TestJournalStore : public QObject
-{
+class TestJournalStore : public QObject {
     Q_OBJECT
 private slots:
     void createdPrivate();

@@ -6,8 +6,7 @@
 
 using namespace pellix;
 
-class TestLineDiff : public QObject
-{
+class TestLineDiff : public QObject {
     Q_OBJECT
 private slots:
     void splitLines_data();

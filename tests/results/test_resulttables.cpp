@@ -11,20 +11,20 @@ using namespace pellix::results;
 
 namespace {
 
-std::string fixture(const char* name) {
+std::string fixture(const char* name)
+{
     return testsupport::readFile(QStringLiteral(PELLIX_TEST_DATA "/results/") + QLatin1String(name)).toStdString();
 }
 
-QStringList toList(const std::vector<std::string>& v) {
+QStringList toList(const std::vector<std::string>& v)
+{
     QStringList list;
     for (const std::string& s : v)
         list << QString::fromStdString(s);
     return list;
 }
 
-QList<bool> toList(const std::vector<bool>& v) {
-    return QList<bool>(v.begin(), v.end());
-}
+QList<bool> toList(const std::vector<bool>& v) { return QList<bool>(v.begin(), v.end()); }
 
 } // namespace
 
@@ -46,7 +46,8 @@ private slots:
     void trendKey();
 };
 
-void TestResultTables::tables_data() {
+void TestResultTables::tables_data()
+{
     QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("columns");
     QTest::addColumn<QList<bool>>("numeric");
@@ -66,14 +67,14 @@ void TestResultTables::tables_data() {
                              << QStringList{"DELTA", "next"};
     // A NULL in the middle of a row is no wrapped value: no blank line
     // closes the record.
-    QTest::newRow("nulls") << "nulls.txt" << QStringList{"NAME", "VALUE", "DEFAULT"}
-                           << QList<bool>{false, false, false} << 3
-                           << QStringList{"nls_language", "AMERICAN", "TRUE"};
-    QTest::newRow("CR LF and quotes") << "quoting.txt" << QStringList{"NAME", "\"Q\""} << QList<bool>{false, false}
-                                      << 1 << QStringList{"a,b", "say \"x\""};
+    QTest::newRow("nulls") << "nulls.txt" << QStringList{"NAME", "VALUE", "DEFAULT"} << QList<bool>{false, false, false}
+                           << 3 << QStringList{"nls_language", "AMERICAN", "TRUE"};
+    QTest::newRow("CR LF and quotes") << "quoting.txt" << QStringList{"NAME", "\"Q\""} << QList<bool>{false, false} << 1
+                                      << QStringList{"a,b", "say \"x\""};
 }
 
-void TestResultTables::tables() {
+void TestResultTables::tables()
+{
     QFETCH(QString, file);
     QFETCH(QStringList, columns);
     QFETCH(QList<bool>, numeric);
@@ -87,7 +88,8 @@ void TestResultTables::tables() {
     QCOMPARE(toList(tables[0].rows.back()), lastRow);
 }
 
-void TestResultTables::blocksInOrder() {
+void TestResultTables::blocksInOrder()
+{
     std::vector<ResultBlock> blocks = ParseResultText(fixture("pages.txt"));
     QCOMPARE(blocks.size(), std::size_t{2});
     QVERIFY(blocks[0].kind == ResultBlock::Kind::Table);
@@ -104,7 +106,8 @@ void TestResultTables::blocksInOrder() {
     QCOMPARE(wrapped[0].rows[2][1], std::string());
 }
 
-void TestResultTables::computeLines() {
+void TestResultTables::computeLines()
+{
     std::vector<ResultTable> tables = ResultTablesOf(fixture("compute.txt"));
     QCOMPARE(tables.size(), std::size_t{1});
     const ResultTable& t = tables[0];
@@ -118,28 +121,46 @@ void TestResultTables::computeLines() {
     QCOMPARE(toList(t.numeric), (QList<bool>{true, false, true}));
 }
 
-void TestResultTables::plainNumber_data() {
+void TestResultTables::plainNumber_data()
+{
     QTest::addColumn<QString>("cell");
     QTest::addColumn<QString>("plain"); // empty: not a number
-    QTest::newRow("integer") << "  42" << "42";
-    QTest::newRow("groups") << "1,234.50" << "1234.50";
-    QTest::newRow("negative") << "-7" << "-7";
-    QTest::newRow("trailing minus") << "42-" << "-42";
-    QTest::newRow("angle brackets") << "<42>" << "-42";
-    QTest::newRow("exponent") << "1.2E+03" << "1.2E03";
-    QTest::newRow("percent") << "12%" << "12";
-    QTest::newRow("dollar") << "$5" << "5";
-    QTest::newRow("leading point") << ".5" << "0.5";
-    QTest::newRow("trailing point") << "5." << "5.0";
-    QTest::newRow("bad groups") << "1,23" << "";
-    QTest::newRow("overflow") << "#####" << "";
-    QTest::newRow("text") << "ABC" << "";
-    QTest::newRow("blank") << "   " << "";
-    QTest::newRow("lone sign") << "-" << "";
-    QTest::newRow("dangling exponent") << "1E" << "";
+    QTest::newRow("integer") << "  42"
+                             << "42";
+    QTest::newRow("groups") << "1,234.50"
+                            << "1234.50";
+    QTest::newRow("negative") << "-7"
+                              << "-7";
+    QTest::newRow("trailing minus") << "42-"
+                                    << "-42";
+    QTest::newRow("angle brackets") << "<42>"
+                                    << "-42";
+    QTest::newRow("exponent") << "1.2E+03"
+                              << "1.2E03";
+    QTest::newRow("percent") << "12%"
+                             << "12";
+    QTest::newRow("dollar") << "$5"
+                            << "5";
+    QTest::newRow("leading point") << ".5"
+                                   << "0.5";
+    QTest::newRow("trailing point") << "5."
+                                    << "5.0";
+    QTest::newRow("bad groups") << "1,23"
+                                << "";
+    QTest::newRow("overflow") << "#####"
+                              << "";
+    QTest::newRow("text") << "ABC"
+                          << "";
+    QTest::newRow("blank") << "   "
+                           << "";
+    QTest::newRow("lone sign") << "-"
+                               << "";
+    QTest::newRow("dangling exponent") << "1E"
+                                       << "";
 }
 
-void TestResultTables::plainNumber() {
+void TestResultTables::plainNumber()
+{
     QFETCH(QString, cell);
     QFETCH(QString, plain);
     std::optional<std::string> got = PlainNumber(cell.toStdString());
@@ -148,22 +169,27 @@ void TestResultTables::plainNumber() {
         QCOMPARE(QString::fromStdString(*got), plain);
 }
 
-void TestResultTables::csv_data() {
+void TestResultTables::csv_data()
+{
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("golden");
-    QTest::newRow("numbers plain") << "tablespaces.txt" << "tablespaces.csv";
-    QTest::newRow("quotes doubled") << "quoting.txt" << "quoting.csv";
-    QTest::newRow("summaries left out") << "compute.txt" << "compute.csv";
+    QTest::newRow("numbers plain") << "tablespaces.txt"
+                                   << "tablespaces.csv";
+    QTest::newRow("quotes doubled") << "quoting.txt"
+                                    << "quoting.csv";
+    QTest::newRow("summaries left out") << "compute.txt"
+                                        << "compute.csv";
 }
 
-void TestResultTables::csv() {
+void TestResultTables::csv()
+{
     QFETCH(QString, file);
     QFETCH(QString, golden);
-    QCOMPARE(TablesAsCsv(ResultTablesOf(fixture(file.toLatin1().constData()))),
-             fixture(golden.toLatin1().constData()));
+    QCOMPARE(TablesAsCsv(ResultTablesOf(fixture(file.toLatin1().constData()))), fixture(golden.toLatin1().constData()));
 }
 
-void TestResultTables::json() {
+void TestResultTables::json()
+{
     QCOMPARE(TablesAsJson(ResultTablesOf(fixture("tablespaces.txt"))), fixture("tablespaces.json"));
     // Two tables, one blank line between them in CSV; a NULL is null.
     std::string two = fixture("compute.txt") + "\n" + fixture("wrapped.txt");
@@ -176,11 +202,13 @@ void TestResultTables::json() {
     QVERIFY(!TablesAsJson(ResultTablesOf("\nN\n--\n\xe9t\xe9\n")).empty());
 }
 
-void TestResultTables::tabText() {
+void TestResultTables::tabText()
+{
     QCOMPARE(TablesAsTabText(ResultTablesOf(fixture("quoting.txt"))), std::string("NAME\t\"Q\"\na,b\tsay \"x\"\n"));
 }
 
-void TestResultTables::cellAt() {
+void TestResultTables::cellAt()
+{
     std::vector<ResultTable> tables = ResultTablesOf(fixture("tablespaces.txt"));
     std::optional<CellRef> cell = CellAt(tables, 4, 20); // SYSTEM's total
     QVERIFY(cell);
@@ -191,7 +219,8 @@ void TestResultTables::cellAt() {
     QVERIFY(!CellAt(tables, 99, 0));
 }
 
-void TestResultTables::trendSeries() {
+void TestResultTables::trendSeries()
+{
     auto result = [](const char* appDataFree) {
         return std::string("\nTablespace        Total MB    Free MB\n--------------- ---------- ----------\n"
                            "SYSTEM               900.0        4.0\nAPP_DATA           3,072.0 ") +
@@ -212,7 +241,8 @@ void TestResultTables::trendSeries() {
     QVERIFY(TrendSeries(runs, TrendKey{"Free MB", "NOSUCH"}).empty());
 }
 
-void TestResultTables::trendKey() {
+void TestResultTables::trendKey()
+{
     std::vector<ResultTable> tables = ResultTablesOf(fixture("tablespaces.txt"));
     std::optional<TrendKey> key = TrendKeyOf(tables, CellRef{0, 2, 2});
     QVERIFY(key);

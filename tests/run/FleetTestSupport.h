@@ -14,8 +14,7 @@
 
 #include <algorithm>
 
-namespace fleettest
-{
+namespace fleettest {
 
 using pellix::FleetOptions;
 using pellix::RunScriptValues;

@@ -1,12 +1,12 @@
 // Catalogue builders and fakes shared by the run tests.
 #pragma once
 
-#include "catalogue/ClientEnvironment.h"
-#include "support/TestSupport.h"
 #include "base/Reporter.h"
+#include "catalogue/ClientEnvironment.h"
 #include "catalogue/TaskCatalogue.h"
 #include "run/TaskArguments.h"
 #include "run/TaskRun.h"
+#include "support/TestSupport.h"
 
 #include <QStringList>
 
@@ -52,9 +52,8 @@ public:
         calls << QString::fromStdString("one|" + std::string(title) + "|" + std::string(label));
         return next();
     }
-    std::optional<std::pair<std::string, std::string>> askTwoParameters(std::string_view title,
-                                                                       std::string_view label1,
-                                                                       std::string_view label2) override
+    std::optional<std::pair<std::string, std::string>> askTwoParameters(std::string_view title, std::string_view label1,
+                                                                        std::string_view label2) override
     {
         calls << QString::fromStdString("two|" + std::string(title) + "|" + std::string(label1) + "|" +
                                         std::string(label2));
@@ -89,7 +88,7 @@ public:
     std::optional<int> selection;
     FakeDialogs dialogs;
     pellix::RecordingReporter messages;
-    QStringList events;        // "status:..", "cursor+", "cursor-", "result:.."
+    QStringList events; // "status:..", "cursor+", "cursor-", "result:.."
     std::string result;
     bool resultSet = false;
     int ticks = 0;
@@ -136,9 +135,6 @@ inline QByteArray loginLines(const QByteArray& connectLine, const std::string& u
     return "set define off \r\n" + connectLine + "set define on \r\n";
 }
 
-inline std::unique_ptr<pellix::TaskCatalogue> newCatalogue()
-{
-    return std::make_unique<pellix::TaskCatalogue>();
-}
+inline std::unique_ptr<pellix::TaskCatalogue> newCatalogue() { return std::make_unique<pellix::TaskCatalogue>(); }
 
 } // namespace runtest

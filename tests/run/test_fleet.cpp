@@ -18,8 +18,7 @@ using testsupport::readFile;
 using testsupport::ScopedEnv;
 using testsupport::ScratchDir;
 
-namespace
-{
+namespace {
 
 using fleettest::Fixture;
 
@@ -31,15 +30,11 @@ QStringList states(const std::vector<FleetResult>& results)
     return out;
 }
 
-bool processGone(qint64 pid)
-{
-    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
-}
+bool processGone(qint64 pid) { return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH; }
 
 } // namespace
 
-class TestFleet : public QObject
-{
+class TestFleet : public QObject {
     Q_OBJECT
 private slots:
     void fleet_data();

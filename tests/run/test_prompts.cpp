@@ -45,28 +45,27 @@ void TestPrompts::gather_data()
     QTest::addColumn<QByteArray>("arg2");
 
     const std::vector<PromptSpec> table = {
-        {"ONE", "*DLG1PAR"}, {"TWO", "*DLG2PAR"}, {"QRY", "*DLGQRY"},
-        {"LOW", "*dlg1par"}, {"ODD", "*OTHER"},   {"BOTH", "*DLG1PAR"},
-        {"BOTH", "*DLGQRY"}, {"*NONE", "*DLG1PAR"},
+        {"ONE", "*DLG1PAR"}, {"TWO", "*DLG2PAR"},  {"QRY", "*DLGQRY"},  {"LOW", "*dlg1par"},
+        {"ODD", "*OTHER"},   {"BOTH", "*DLG1PAR"}, {"BOTH", "*DLGQRY"}, {"*NONE", "*DLG1PAR"},
     };
 
     QTest::newRow("*NONE shows nothing, even with a record of that name")
         << table << "*NONE" << QStringList{} << true << QStringList{} << QByteArray() << QByteArray();
-    QTest::newRow("name without record") << table << "NOBODY" << QStringList{} << true << QStringList{}
-                                         << QByteArray() << QByteArray();
-    QTest::newRow("names are case-sensitive") << table << "one" << QStringList{} << true << QStringList{}
-                                              << QByteArray() << QByteArray();
-    QTest::newRow("one parameter") << table << "ONE" << QStringList{" SCOTT "} << true
-                                   << QStringList{"one|Title|L1"} << QByteArray(" SCOTT ") << QByteArray();
-    QTest::newRow("two parameters") << table << "TWO" << QStringList{"A", "B"} << true
-                                    << QStringList{"two|Title|L1|L2"} << QByteArray("A") << QByteArray("B");
+    QTest::newRow("name without record") << table << "NOBODY" << QStringList{} << true << QStringList{} << QByteArray()
+                                         << QByteArray();
+    QTest::newRow("names are case-sensitive")
+        << table << "one" << QStringList{} << true << QStringList{} << QByteArray() << QByteArray();
+    QTest::newRow("one parameter") << table << "ONE" << QStringList{" SCOTT "} << true << QStringList{"one|Title|L1"}
+                                   << QByteArray(" SCOTT ") << QByteArray();
+    QTest::newRow("two parameters") << table << "TWO" << QStringList{"A", "B"} << true << QStringList{"two|Title|L1|L2"}
+                                    << QByteArray("A") << QByteArray("B");
     QTest::newRow("query is encoded") << table << "QRY" << QStringList{"select 'A'\r\nfrom dual"} << true
                                       << QStringList{"query|Title"} << QByteArray("'select ''A''  from dual'")
                                       << QByteArray();
-    QTest::newRow("lower-case kind shows nothing") << table << "LOW" << QStringList{} << true << QStringList{}
-                                                   << QByteArray() << QByteArray();
-    QTest::newRow("unknown kind shows nothing") << table << "ODD" << QStringList{} << true << QStringList{}
-                                                << QByteArray() << QByteArray();
+    QTest::newRow("lower-case kind shows nothing")
+        << table << "LOW" << QStringList{} << true << QStringList{} << QByteArray() << QByteArray();
+    QTest::newRow("unknown kind shows nothing")
+        << table << "ODD" << QStringList{} << true << QStringList{} << QByteArray() << QByteArray();
     QTest::newRow("every record of the name, in table order")
         << table << "BOTH" << QStringList{"X", "select 1 from dual"} << true
         << QStringList{"one|Title|L1", "query|Title"} << QByteArray("'select 1 from dual'") << QByteArray();
@@ -171,8 +170,8 @@ void TestPrompts::encodeQuery_data()
     QTest::addColumn<QByteArray>("query");
     QTest::addColumn<QByteArray>("encoded");
     QTest::newRow("one line") << QByteArray("select * from dual") << QByteArray("'select * from dual'");
-    QTest::newRow("CR LF gives two blanks") << QByteArray("select 'A'\r\nfrom dual")
-                                            << QByteArray("'select ''A''  from dual'");
+    QTest::newRow("CR LF gives two blanks")
+        << QByteArray("select 'A'\r\nfrom dual") << QByteArray("'select ''A''  from dual'");
     QTest::newRow("LF alone gives one blank") << QByteArray("a\nb") << QByteArray("'a b'");
     QTest::newRow("trailing line break stays as blanks") << QByteArray("x\r\n") << QByteArray("'x  '");
     QTest::newRow("one character") << QByteArray("x") << QByteArray("'x'");

@@ -120,10 +120,14 @@ void TestRunScript::blanksOfEmptyArguments_data()
     QTest::addColumn<QString>("arg1");
     QTest::addColumn<QString>("arg2");
     QTest::addColumn<QByteArray>("line");
-    QTest::newRow("none") << "" << "" << QByteArray("sqlplus -S /nolog @__PELX.sql   > __PELX.txt \r");
-    QTest::newRow("first only") << "A" << "" << QByteArray("sqlplus -S /nolog @__PELX.sql A  > __PELX.txt \r");
-    QTest::newRow("second only") << "" << "B" << QByteArray("sqlplus -S /nolog @__PELX.sql  B > __PELX.txt \r");
-    QTest::newRow("both") << "A" << "B" << QByteArray("sqlplus -S /nolog @__PELX.sql A B > __PELX.txt \r");
+    QTest::newRow("none") << ""
+                          << "" << QByteArray("sqlplus -S /nolog @__PELX.sql   > __PELX.txt \r");
+    QTest::newRow("first only") << "A"
+                                << "" << QByteArray("sqlplus -S /nolog @__PELX.sql A  > __PELX.txt \r");
+    QTest::newRow("second only") << ""
+                                 << "B" << QByteArray("sqlplus -S /nolog @__PELX.sql  B > __PELX.txt \r");
+    QTest::newRow("both") << "A"
+                          << "B" << QByteArray("sqlplus -S /nolog @__PELX.sql A B > __PELX.txt \r");
 }
 
 void TestRunScript::blanksOfEmptyArguments()
@@ -151,8 +155,8 @@ void TestRunScript::escape_data()
     QTest::newRow("percent doubled") << QByteArray("%PATH%") << QByteArray("%%PATH%%");
     QTest::newRow("injection") << QByteArray("x > pwned.txt & touch hacked")
                                << QByteArray("x ^> pwned.txt ^& touch hacked");
-    QTest::newRow("line breaks cannot start a command") << QByteArray("DEMO\r\ntouch hacked\nx\ry")
-                                                       << QByteArray("DEMO  touch hacked x y");
+    QTest::newRow("line breaks cannot start a command")
+        << QByteArray("DEMO\r\ntouch hacked\nx\ry") << QByteArray("DEMO  touch hacked x y");
 }
 
 void TestRunScript::escape()

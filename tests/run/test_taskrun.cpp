@@ -17,9 +17,9 @@ using namespace runtest;
 using testsupport::noChildLeft;
 using testsupport::presentRunFiles;
 using testsupport::readFile;
-using testsupport::writeExecutable;
 using testsupport::ScopedEnv;
 using testsupport::ScratchDir;
+using testsupport::writeExecutable;
 
 namespace {
 
@@ -50,10 +50,7 @@ bool processGone(pid_t pid)
     return close < 0 || line.mid(close + 2, 1) == "Z" || line.mid(close + 2, 1) == "X";
 }
 
-pid_t readPid(const QString& file)
-{
-    return pid_t(readFile(file).trimmed().toInt());
-}
+pid_t readPid(const QString& file) { return pid_t(readFile(file).trimmed().toInt()); }
 
 struct Fixture {
     testsupport::ScopedEnv clientPath{"PATH", testsupport::pathWith(QDir::currentPath())};
@@ -195,20 +192,19 @@ void TestTaskRun::specialCharactersReachTheClient_data()
                                     << QByteArray("x\n>\npwned.txt\n&\ntouch\nhacked\n") << plainConnect;
     QTest::newRow("arg1 specials") << "arg1" << QByteArray("A&B|C<D>E^F%G%%H") << QByteArray("A&B|C<D>E^F%G%%H\n")
                                    << plainConnect;
-    QTest::newRow("arg1 variable stays literal") << "arg1" << QByteArray("%PATH%") << QByteArray("%PATH%\n")
-                                                 << plainConnect;
-    QTest::newRow("arg1 double-quoted run") << "arg1" << QByteArray("\"X & Y\"") << QByteArray("\"X & Y\"\n")
-                                            << plainConnect;
+    QTest::newRow("arg1 variable stays literal")
+        << "arg1" << QByteArray("%PATH%") << QByteArray("%PATH%\n") << plainConnect;
+    QTest::newRow("arg1 double-quoted run")
+        << "arg1" << QByteArray("\"X & Y\"") << QByteArray("\"X & Y\"\n") << plainConnect;
     QTest::newRow("arg1 encoded query") << "arg1" << QByteArray("'select ''a|b'' from dual'")
                                         << QByteArray("'select ''a|b'' from dual'\n") << plainConnect;
     QTest::newRow("arg1 caret quote") << "arg1" << QByteArray("^\"") << QByteArray("^\"\n") << plainConnect;
     QTest::newRow("blank splits a parameter") << "arg1" << QByteArray("A B") << QByteArray("A\nB\n") << plainConnect;
     QTest::newRow("arg2 injection") << "arg2" << QByteArray("y >> pwned.txt | touch hacked")
                                     << QByteArray("y\n>>\npwned.txt\n|\ntouch\nhacked\n") << plainConnect;
-    QTest::newRow("password") << "password" << QByteArray("p&w|<>^\"%x%")
-                              << QByteArray() << QByteArray("connect SYSTEM/p&w|<>^\"%x%@DEMO; \r\n");
-    QTest::newRow("password injection") << "password" << QByteArray("x > pwned.txt & touch hacked")
-                                        << QByteArray()
+    QTest::newRow("password") << "password" << QByteArray("p&w|<>^\"%x%") << QByteArray()
+                              << QByteArray("connect SYSTEM/p&w|<>^\"%x%@DEMO; \r\n");
+    QTest::newRow("password injection") << "password" << QByteArray("x > pwned.txt & touch hacked") << QByteArray()
                                         << QByteArray("connect SYSTEM/x > pwned.txt & touch hacked@DEMO; \r\n");
     QTest::newRow("user") << "user" << QByteArray("sc\"o>tt") << QByteArray()
                           << QByteArray("connect sc\"o>tt/tulipan@DEMO; \r\n");

@@ -2,10 +2,10 @@
 // script, a fake SQL*Plus, and a working directory Pellix can start in.
 #pragma once
 
-#include "support/TestSupport.h"
 #include "catalogue/ClientEnvironment.h"
 #include "catalogue/Session.h"
 #include "catalogue/TaskCatalogue.h"
+#include "support/TestSupport.h"
 #include "ui/CPTreeVw.h"
 #include "ui/dialogs/CFleetDlg.h"
 #include "ui/logic/FindLogic.h"
@@ -64,7 +64,7 @@ class NoPrompts final : public pellix::PromptDialogs {
 public:
     std::optional<std::string> askOneParameter(std::string_view, std::string_view) override { return std::nullopt; }
     std::optional<std::pair<std::string, std::string>> askTwoParameters(std::string_view, std::string_view,
-                                                                       std::string_view) override
+                                                                        std::string_view) override
     {
         return std::nullopt;
     }
@@ -76,7 +76,7 @@ class FakeTaskDialogs final : public pellix::ui::TaskDialogs {
 public:
     NoPrompts noPrompts;
     std::optional<pellix::ConnectionSettings> chosen; // nullopt: the user cancels
-    std::optional<pellix::FleetChoice> fleet;          // nullopt: the user cancels
+    std::optional<pellix::FleetChoice> fleet;         // nullopt: the user cancels
     QStringList calls;
 
     pellix::PromptDialogs& prompts() override { return noPrompts; }

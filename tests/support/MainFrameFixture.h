@@ -2,9 +2,9 @@
 // folder, with the demo's Oracle home (the SQL*Plus stand-in) and registry.
 #pragma once
 
+#include "app/CPMainFrm.h"
 #include "support/GuiTestSupport.h"
 #include "ui/CPDoc.h"
-#include "app/CPMainFrm.h"
 #include "ui/CPEditVw.h"
 #include "ui/CPTreeVw.h"
 

@@ -28,10 +28,7 @@ QByteArray readFile(const QString& path)
     return f.readAll();
 }
 
-std::string pathWith(const QString& dir)
-{
-    return (dir + ":" + qgetenv("PATH")).toStdString();
-}
+std::string pathWith(const QString& dir) { return (dir + ":" + qgetenv("PATH")).toStdString(); }
 
 ScopedEnv::ScopedEnv(const char* name, std::optional<std::string> value) : m_name(name)
 {

@@ -23,8 +23,7 @@ using namespace pellix;
 using fleettest::Fixture;
 using testsupport::readFile;
 
-namespace
-{
+namespace {
 
 QStringList checked(const QListWidget* list)
 {
@@ -47,8 +46,7 @@ const std::vector<std::string> kAliases = {"PROD1", "PROD2", "TEST1", "DEV"};
 
 } // namespace
 
-class TestFleetWindow : public QObject
-{
+class TestFleetWindow : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase()

@@ -1,11 +1,11 @@
 // The journal in the window: runs recorded, Save result as, the History
 // window (filter, open a past run, Compare), and a journal that cannot be
 // used said once in the status bar. The real main window on the demo.
-#include "support/MainFrameFixture.h"
-#include "ui/logic/CommandIds.h"
 #include "journal/Journal.h"
+#include "support/MainFrameFixture.h"
 #include "ui/CCompareDlg.h"
 #include "ui/CHistoryDlg.h"
+#include "ui/logic/CommandIds.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -18,8 +18,7 @@
 using namespace pellix;
 using guitest::MainFrame;
 
-namespace
-{
+namespace {
 
 // Each test has a journal of its own.
 struct JournalFile {
@@ -45,8 +44,7 @@ std::int64_t addRun(const QString& path, const std::string& label, const std::st
 
 } // namespace
 
-class TestJournalWindow : public QObject
-{
+class TestJournalWindow : public QObject {
     Q_OBJECT
 private slots:
     void newKeys_data();

@@ -1,7 +1,7 @@
 // The result pane on its real widget: search, state queries, copy, text
 // replacement and its set-up.
-#include "support/GuiTestSupport.h"
 #include "base/Reporter.h"
+#include "support/GuiTestSupport.h"
 #include "ui/CFindDlg.h"
 #include "ui/CPEditVw.h"
 
@@ -63,21 +63,19 @@ private slots:
 
         QTest::newRow("abc abc, then wraps") << "abc abc" << 0 << 0 << QStringList{"abc|0"} << "FNN"
                                              << QStringList{"0-3", "4-7", "0-3"} << QStringList{} << "abc";
-        QTest::newRow("single occurrence re-selected")
-            << "one two three" << 0 << 0 << QStringList{"two|0"} << "FNN" << QStringList{"4-7", "4-7", "4-7"}
-            << QStringList{} << "two";
-        QTest::newRow("selection at the end") << "abc xyz abc" << 8 << 11 << QStringList{"abc|0"} << "F"
-                                              << QStringList{"0-3"} << QStringList{} << "abc";
-        QTest::newRow("match case No finds ABC") << "xx ABC" << 0 << 0 << QStringList{"abc|0"} << "F"
-                                                 << QStringList{"3-6"} << QStringList{} << "abc";
+        QTest::newRow("single occurrence re-selected") << "one two three" << 0 << 0 << QStringList{"two|0"} << "FNN"
+                                                       << QStringList{"4-7", "4-7", "4-7"} << QStringList{} << "two";
+        QTest::newRow("selection at the end")
+            << "abc xyz abc" << 8 << 11 << QStringList{"abc|0"} << "F" << QStringList{"0-3"} << QStringList{} << "abc";
+        QTest::newRow("match case No finds ABC")
+            << "xx ABC" << 0 << 0 << QStringList{"abc|0"} << "F" << QStringList{"3-6"} << QStringList{} << "abc";
         QTest::newRow("match case Yes does not")
             << "xx ABC" << 1 << 2 << QStringList{"abc|1"} << "F" << QStringList{"1-2"}
             << QStringList{"Error: The string \"abc\" cannot be found"} << "abc";
         QTest::newRow("find next without a string opens the dialog")
             << "xx abc" << 0 << 0 << QStringList{"abc|0"} << "N" << QStringList{"3-6"} << QStringList{} << "abc";
-        QTest::newRow("cancel keeps the old string")
-            << "abc def def" << 0 << 0 << QStringList{"def|0", "!"} << "FFN" << QStringList{"4-7", "4-7", "8-11"}
-            << QStringList{} << "def";
+        QTest::newRow("cancel keeps the old string") << "abc def def" << 0 << 0 << QStringList{"def|0", "!"} << "FFN"
+                                                     << QStringList{"4-7", "4-7", "8-11"} << QStringList{} << "def";
         QTest::newRow("not found") << "hello" << 1 << 1 << QStringList{"zzz|0"} << "F" << QStringList{"1-1"}
                                    << QStringList{"Error: The string \"zzz\" cannot be found"} << "zzz";
         QTest::newRow("empty string via the dialog")
@@ -86,9 +84,8 @@ private slots:
         QTest::newRow("wrapped range ends at the old selection end")
             << "xab" << 2 << 2 << QStringList{"ab|0"} << "F" << QStringList{"2-2"}
             << QStringList{"Error: The string \"ab\" cannot be found"} << "ab";
-        QTest::newRow("line ends count one position")
-            << "ab\r\ncd\r\ncd" << 0 << 0 << QStringList{"cd|1"} << "FN" << QStringList{"3-5", "6-8"} << QStringList{}
-            << "cd";
+        QTest::newRow("line ends count one position") << "ab\r\ncd\r\ncd" << 0 << 0 << QStringList{"cd|1"} << "FN"
+                                                      << QStringList{"3-5", "6-8"} << QStringList{} << "cd";
         const QString longNeedle = QString(299, QLatin1Char('x')) + QLatin1Char('y');
         QTest::newRow("long string searched whole")
             << "12345" + longNeedle + "z" << 0 << 0 << QStringList{longNeedle + "|0"} << "F" << QStringList{"5-305"}
@@ -242,18 +239,18 @@ private slots:
         QTest::newRow("right, then shift+end") << "abc def\r\nxyz" << 0 << QStringList{"Right", "S+End"} << "1-7";
         QTest::newRow("left over a line end") << "ab\r\ncd" << 3 << QStringList{"Left"} << "2-2";
         QTest::newRow("right over a line end") << "ab\r\ncd" << 2 << QStringList{"Right"} << "3-3";
-        QTest::newRow("down keeps the column") << "abcdef\r\nxy\r\nabcdef" << 4 << QStringList{"Down", "Down"}
-                                               << "14-14";
-        QTest::newRow("down to a short line stops at its end") << "abcdef\r\nxy\r\nabcdef" << 4
-                                                               << QStringList{"Down"} << "9-9";
+        QTest::newRow("down keeps the column")
+            << "abcdef\r\nxy\r\nabcdef" << 4 << QStringList{"Down", "Down"} << "14-14";
+        QTest::newRow("down to a short line stops at its end")
+            << "abcdef\r\nxy\r\nabcdef" << 4 << QStringList{"Down"} << "9-9";
         QTest::newRow("shift+up selects back") << "abcdef\r\nabcdef" << 9 << QStringList{"S+Up"} << "2-9";
         QTest::newRow("ctrl+end, shift+ctrl+home") << "one\r\ntwo" << 1 << QStringList{"C+End", "S+C+Home"} << "0-7";
         QTest::newRow("words") << "abc def  ghi" << 0 << QStringList{"C+Right", "C+Right", "C+Left"} << "4-4";
         QTest::newRow("shift+words") << "abc def  ghi" << 0 << QStringList{"S+C+Right", "S+C+Right"} << "0-9";
-        QTest::newRow("a surrogate pair is one step") << QStringLiteral("x\U0001F600y") << 1 << QStringList{"Right"}
-                                                      << "3-3";
-        QTest::newRow("left collapses a selection to its start") << "abcdef" << 1 << QStringList{"S+Right", "S+Right", "Left"}
-                                                                 << "1-1";
+        QTest::newRow("a surrogate pair is one step")
+            << QStringLiteral("x\U0001F600y") << 1 << QStringList{"Right"} << "3-3";
+        QTest::newRow("left collapses a selection to its start")
+            << "abcdef" << 1 << QStringList{"S+Right", "S+Right", "Left"} << "1-1";
         QTest::newRow("home and end of a line") << "abc\r\ndefg" << 5 << QStringList{"End", "S+Home"} << "4-8";
         QTest::newRow("page down to the last line") << "a\r\nb\r\nc" << 0 << QStringList{"PgDown"} << "4-4";
         QTest::newRow("typing changes nothing") << "abc" << 1 << QStringList{"X", "Backspace", "Delete"} << "1-1";
@@ -269,10 +266,11 @@ private slots:
         pane.resize(400, 300);
         pane.setResultText(text);
         pane.setSelection(caret, caret);
-        const QMap<QString, Qt::Key> names{{"Right", Qt::Key_Right}, {"Left", Qt::Key_Left}, {"Up", Qt::Key_Up},
-                                           {"Down", Qt::Key_Down},   {"Home", Qt::Key_Home}, {"End", Qt::Key_End},
-                                           {"PgDown", Qt::Key_PageDown}, {"X", Qt::Key_X},
-                                           {"Backspace", Qt::Key_Backspace}, {"Delete", Qt::Key_Delete}};
+        const QMap<QString, Qt::Key> names{
+            {"Right", Qt::Key_Right},     {"Left", Qt::Key_Left}, {"Up", Qt::Key_Up},
+            {"Down", Qt::Key_Down},       {"Home", Qt::Key_Home}, {"End", Qt::Key_End},
+            {"PgDown", Qt::Key_PageDown}, {"X", Qt::Key_X},       {"Backspace", Qt::Key_Backspace},
+            {"Delete", Qt::Key_Delete}};
         for (QString k : keys) {
             Qt::KeyboardModifiers mods;
             if (k.startsWith("S+")) {
@@ -397,7 +395,8 @@ private slots:
         pane.setFindDialogRunner(&dialog);
         pane.setReporter(&reporter);
         std::string bytes;
-        const std::string row = "00000000 SYSTEM ordinary row text of a long report, about a hundred bytes long.....\r\n";
+        const std::string row =
+            "00000000 SYSTEM ordinary row text of a long report, about a hundred bytes long.....\r\n";
         while (bytes.size() < (std::size_t(12) << 20))
             bytes += row;
         const long matchLine = long(bytes.size() / row.size());

@@ -1,10 +1,10 @@
 // The task tree on its real widget, with real runs through pellix-cmd and a
 // scripted SQL*Plus stand-in.
-#include "support/GuiTestSupport.h"
-#include "ui/CPDoc.h"
 #include "base/Reporter.h"
 #include "run/TaskRun.h"
+#include "support/GuiTestSupport.h"
 #include "ui/CFleetView.h"
+#include "ui/CPDoc.h"
 #include "ui/CPEditVw.h"
 #include "ui/CPTreeVw.h"
 
@@ -14,9 +14,9 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QTreeWidget>
 #include <QStatusBar>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <csignal>
 #include <memory>

@@ -3,16 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
-namespace pellix::cmd
-{
+namespace pellix::cmd {
 
-namespace
-{
+namespace {
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view trimBlanks(std::string_view s)
 {
@@ -110,8 +105,7 @@ std::vector<std::string> SplitProgramArguments(std::string_view text)
     return args;
 }
 
-namespace
-{
+namespace {
 
 // `out` turned into a line that only reports `message` (its "@" kept).
 BatchLine failed(BatchLine out, BatchLine::Kind kind, std::string message)

@@ -8,8 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pellix::cmd
-{
+namespace pellix::cmd {
 
 struct Redirection {
     bool append = false; // ">>" rather than ">"

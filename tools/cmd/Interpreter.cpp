@@ -15,19 +15,16 @@
 
 extern char** environ;
 
-namespace pellix::cmd
-{
+namespace pellix::cmd {
 
-namespace
-{
+namespace {
 
 // Opens a regular file for reading, or gives -1: a FIFO or a device named in
 // a batch must never block the interpreter.
 int openRegularFile(const std::string& path)
 {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    struct stat st {
-    };
+    struct stat st {};
     if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
         ::close(fd);
         fd = -1;
@@ -52,8 +49,7 @@ bool writeAll(int fd, std::string_view bytes)
 
 bool isExecutableFile(const std::string& path)
 {
-    struct stat st {
-    };
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
@@ -93,15 +89,9 @@ std::optional<std::string> FindProgram(const std::string& rawName, const std::st
     return std::nullopt;
 }
 
-std::optional<std::string> FindProgram(const std::string& name)
-{
-    return FindProgram(name, DetectOracleHome());
-}
+std::optional<std::string> FindProgram(const std::string& name) { return FindProgram(name, DetectOracleHome()); }
 
-void Interpreter::message(const std::string& text)
-{
-    writeAll(m_err, text + "\n");
-}
+void Interpreter::message(const std::string& text) { writeAll(m_err, text + "\n"); }
 
 int Interpreter::openTarget(const Redirection& r)
 {
@@ -120,8 +110,7 @@ int Interpreter::openTarget(const Redirection& r)
                 (err == ELOOP ? std::string("it is a symbolic link") : std::string(std::strerror(err))));
         return -1;
     }
-    struct stat st {
-    };
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1) {
         message("The file " + r.target + " cannot be opened: it is not a regular file of the user's own");
         ::close(fd);
@@ -253,8 +242,7 @@ std::optional<int> Interpreter::runLine(const BatchLine& line)
         break;
     case Kind::Del: {
         const std::string path = nativePath(line.text);
-        struct stat st {
-        };
+        struct stat st {};
         if (::lstat(path.c_str(), &st) != 0) {
             message("Could Not Find " + line.text);
         } else if (S_ISDIR(st.st_mode) || ::unlink(path.c_str()) != 0) {

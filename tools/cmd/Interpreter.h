@@ -7,11 +7,9 @@
 #include <optional>
 #include <string>
 
-namespace pellix::cmd
-{
+namespace pellix::cmd {
 
-class Interpreter
-{
+class Interpreter {
 public:
     // Where output without redirection and messages go.
     Interpreter(int stdoutFd = 1, int stderrFd = 2) : m_out(stdoutFd), m_err(stderrFd) {}

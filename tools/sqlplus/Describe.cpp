@@ -4,11 +4,9 @@
 
 #include <cstdio>
 
-namespace pellix::sqlplus
-{
+namespace pellix::sqlplus {
 
-namespace
-{
+namespace {
 
 std::string squeezeBlanks(const std::string& s)
 {
@@ -29,10 +27,7 @@ std::string arguments(const std::string& u, std::size_t from)
     return squeezeBlanks(u.substr(open, close - open + 1));
 }
 
-bool startsWith(const std::string& s, const char* prefix)
-{
-    return s.rfind(prefix, 0) == 0;
-}
+bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 // Oracle writes a scale of 0 as no scale: NUMBER(2,0) is NUMBER(2).
 std::string number(std::string args)

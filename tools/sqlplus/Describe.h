@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace pellix::sqlplus
-{
+namespace pellix::sqlplus {
 
 // Oracle's name for a type an SQLite table declares ("varchar(20)" ->
 // "VARCHAR2(20)", "integer" -> "NUMBER(38)"); demo tables already declare

@@ -29,9 +29,9 @@ namespace pellix::sqlplus {
 enum class ColumnKind { Text, Number, Date };
 
 struct ColumnInfo {
-    std::string name;         // as the engine reports it; the heading is its upper case
+    std::string name; // as the engine reports it; the heading is its upper case
     ColumnKind kind = ColumnKind::Text;
-    int declaredWidth = 0;    // characters of a text column's declared type; 0 when unknown
+    int declaredWidth = 0; // characters of a text column's declared type; 0 when unknown
 };
 
 // One value of a row, valid only during the `row` call. Numbers arrive as
@@ -63,8 +63,8 @@ struct EngineError {
 // What a statement did, for FEEDBACK.
 struct ExecResult {
     enum class Kind { Query, Rows, Done } kind = Kind::Done;
-    long long rowCount = 0;     // rows fetched (Query) or changed (Rows)
-    std::string verb;           // Rows: "created", "updated", "deleted"; Done: "Table created." etc.
+    long long rowCount = 0; // rows fetched (Query) or changed (Rows)
+    std::string verb;       // Rows: "created", "updated", "deleted"; Done: "Table created." etc.
     std::optional<EngineError> error;
 };
 

@@ -384,8 +384,7 @@ void QueryPrinter::emitRow(const FieldValue* values, std::size_t count)
                         (!changed || *changed > k))
                         blank = true;
             const std::string_view text = blank ? std::string_view() : cellText(c, values[i], texts[i]);
-            WrapMode mode =
-                c.fmt && c.fmt->wrap ? *c.fmt->wrap : (m_s.wrap ? WrapMode::Wrapped : WrapMode::Truncated);
+            WrapMode mode = c.fmt && c.fmt->wrap ? *c.fmt->wrap : (m_s.wrap ? WrapMode::Wrapped : WrapMode::Truncated);
             if (c.right)
                 mode = WrapMode::Truncated; // numbers are already cut to their width
             wrapCell(text, c.width, mode, parts[i]);

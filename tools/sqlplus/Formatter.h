@@ -24,9 +24,9 @@ struct Settings {
     int pageSize = 14;
     int newPage = 1;
     int numWidth = 10;
-    std::string numFormat;   // SET NUMFORMAT
+    std::string numFormat; // SET NUMFORMAT
     bool heading = true;
-    long feedback = 6;       // 0 = OFF
+    long feedback = 6; // 0 = OFF
     bool echo = false;
     bool verify = true;
     bool termOut = true;
@@ -50,13 +50,13 @@ struct Settings {
 enum class WrapMode { Wrapped, WordWrapped, Truncated };
 
 struct ColumnFormat {
-    std::optional<int> textWidth;         // FORMAT An
-    std::string numberModel;              // FORMAT 999,999.99
-    std::optional<std::string> heading;   // HEADING, `|` splits lines
-    std::optional<std::string> nullText;  // NULL
+    std::optional<int> textWidth;        // FORMAT An
+    std::string numberModel;             // FORMAT 999,999.99
+    std::optional<std::string> heading;  // HEADING, `|` splits lines
+    std::optional<std::string> nullText; // NULL
     std::optional<WrapMode> wrap;
     bool noPrint = false;
-    std::string newValue;                 // NEW_VALUE variable
+    std::string newValue; // NEW_VALUE variable
 };
 
 // Column formats by upper-case column name.
@@ -85,8 +85,8 @@ private:
         bool right = false;
         bool undeclared = false; // text column sized from the first page
         std::vector<std::string> headingLines;
-        int line = 0;            // which physical line of the record
-        int offset = 0;          // start column on that line
+        int line = 0;   // which physical line of the record
+        int offset = 0; // start column on that line
         NumberModel model;
         bool hidden = false;
     };
@@ -113,7 +113,7 @@ private:
     };
     struct ActiveBreak {
         const BreakSpec* spec = nullptr;
-        std::size_t col = 0;    // the break column (REPORT and ROW have none)
+        std::size_t col = 0; // the break column (REPORT and ROW have none)
         bool isColumn = false;
         bool isRow = false;
         std::string prev;
@@ -138,12 +138,12 @@ private:
     TitleContext m_titleCtx;
     long m_page = 0;
     int m_bottomLines = 0;
-    std::vector<ActiveBreak> m_breaks;     // columns outermost first, then ROW; REPORT last
+    std::vector<ActiveBreak> m_breaks; // columns outermost first, then ROW; REPORT last
     std::optional<std::size_t> m_reportBreak;
     bool m_haveGroup = false;
     bool m_forcePage = false;
     int m_pendingSkip = 0;
-    std::size_t m_changedLevel = 0;        // first break that changed at the current row
+    std::size_t m_changedLevel = 0; // first break that changed at the current row
 
     const Settings& m_s;
     const ColumnFormats& m_formats;

@@ -6,11 +6,9 @@
 #include <cmath>
 #include <cstdio>
 
-namespace pellix::sqlplus
-{
+namespace pellix::sqlplus {
 
-namespace
-{
+namespace {
 
 // Decimal text of a computed value, as an engine would deliver a number.
 std::string numberText(long double d)
@@ -116,10 +114,7 @@ void QueryPrinter::setUpBreaks()
     }
 }
 
-int QueryPrinter::bottomTitleLines() const
-{
-    return m_bottomLines;
-}
+int QueryPrinter::bottomTitleLines() const { return m_bottomLines; }
 
 void QueryPrinter::emitTitle(const Title& t, TitlePlace where)
 {

@@ -181,10 +181,18 @@ NumberModel parseNumberModel(std::string_view model)
     bool progress = true;
     while (progress) {
         progress = false;
-        if (eat("FM")) { m.fillMode = progress = true; }
-        if (eat("S")) { m.leadingSign = progress = true; }
-        if (eat("$")) { m.dollar = progress = true; }
-        if (eat("B")) { m.blankZero = progress = true; }
+        if (eat("FM")) {
+            m.fillMode = progress = true;
+        }
+        if (eat("S")) {
+            m.leadingSign = progress = true;
+        }
+        if (eat("$")) {
+            m.dollar = progress = true;
+        }
+        if (eat("B")) {
+            m.blankZero = progress = true;
+        }
     }
     std::size_t end = s.size();
     if (end >= i + 2 && s.compare(end - 2, 2, "MI") == 0) {

@@ -20,16 +20,16 @@ std::string formatNumberDefault(std::string_view text, int width);
 // model is not one we understand. Width is what SQL*Plus reserves for it.
 struct NumberModel {
     bool ok = false;
-    bool fillMode = false;   // FM: no padding
-    bool leadingSign = false;  // S at the start
-    bool trailingSign = false; // S at the end
+    bool fillMode = false;      // FM: no padding
+    bool leadingSign = false;   // S at the start
+    bool trailingSign = false;  // S at the end
     bool trailingMinus = false; // MI
     bool dollar = false;
-    bool blankZero = false;  // B
-    int intDigits = 0;       // 9/0 positions before the decimal point
+    bool blankZero = false; // B
+    int intDigits = 0;      // 9/0 positions before the decimal point
     int fracDigits = 0;
-    int firstZero = -1;      // index among intDigits (from the left) of the first forced 0
-    std::string intPattern;  // the integer part of the model: 9, 0 and ','
+    int firstZero = -1;     // index among intDigits (from the left) of the first forced 0
+    std::string intPattern; // the integer part of the model: 9, 0 and ','
     bool hasPoint = false;
     int width() const;
 };

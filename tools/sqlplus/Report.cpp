@@ -7,11 +7,9 @@
 #include <cctype>
 #include <cstdlib>
 
-namespace pellix::sqlplus
-{
+namespace pellix::sqlplus {
 
-namespace
-{
+namespace {
 
 bool isCount(const std::string& w, long& n)
 {
@@ -58,10 +56,7 @@ bool isTitleKeyword(const std::string& w)
     return false;
 }
 
-std::string quoteForListing(const std::string& s)
-{
-    return "'" + s + "'";
-}
+std::string quoteForListing(const std::string& s) { return "'" + s + "'"; }
 
 // Places `text` on a line of `width` starting at `pos`, growing the line as
 // needed; what lies beyond the line size is kept (SQL*Plus does not cut
@@ -95,10 +90,7 @@ bool ReportDefinitions::hasBreak(const std::string& element) const
     return std::any_of(breaks.begin(), breaks.end(), [&](const BreakSpec& b) { return b.element == element; });
 }
 
-const char* computeFunctionName(ComputeFn fn)
-{
-    return kFunctions[static_cast<std::size_t>(fn)].label;
-}
+const char* computeFunctionName(ComputeFn fn) { return kFunctions[static_cast<std::size_t>(fn)].label; }
 
 std::optional<std::string> parseBreak(const std::vector<std::string>& w, std::vector<BreakSpec>& out)
 {

@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace pellix::sqlplus
-{
+namespace pellix::sqlplus {
 
 // BREAK ON element [SKIP n | SKIP PAGE] [NODUPLICATES | DUPLICATES]
 struct BreakSpec {

@@ -224,10 +224,10 @@ LineKind classifyLine(std::string_view line)
         return LineKind::Comment;
     if (t[0] == '(')
         return LineKind::Sql;
-    static const char* const sql[] = {"SELECT", "WITH",   "INSERT",  "UPDATE", "DELETE",    "MERGE",   "DROP",
-                                      "ALTER",  "TRUNCATE", "GRANT", "REVOKE", "COMMIT",    "ROLLBACK",
-                                      "SAVEPOINT", "COMMENT", "ANALYZE", "EXPLAIN", "LOCK", "RENAME", "AUDIT",
-                                      "NOAUDIT", "CALL", "PURGE", "FLASHBACK", "VALUES", "REPLACE"};
+    static const char* const sql[] = {"SELECT",  "WITH",     "INSERT",    "UPDATE", "DELETE", "MERGE",    "DROP",
+                                      "ALTER",   "TRUNCATE", "GRANT",     "REVOKE", "COMMIT", "ROLLBACK", "SAVEPOINT",
+                                      "COMMENT", "ANALYZE",  "EXPLAIN",   "LOCK",   "RENAME", "AUDIT",    "NOAUDIT",
+                                      "CALL",    "PURGE",    "FLASHBACK", "VALUES", "REPLACE"};
     for (const char* k : sql)
         if (w == k)
             return LineKind::Sql;
@@ -250,8 +250,8 @@ LineKind classifyLine(std::string_view line)
     if (w == "SET") {
         // SET TRANSACTION, SET ROLE and SET CONSTRAINTS are SQL; other SETs are SQL*Plus's.
         std::vector<std::string> words = commandWords(toUpper(t));
-        if (words.size() > 1 && (words[1] == "TRANSACTION" || words[1] == "ROLE" || words[1] == "CONSTRAINTS" ||
-                                 words[1] == "CONSTRAINT"))
+        if (words.size() > 1 &&
+            (words[1] == "TRANSACTION" || words[1] == "ROLE" || words[1] == "CONSTRAINTS" || words[1] == "CONSTRAINT"))
             return LineKind::Sql;
     }
     return LineKind::Command;

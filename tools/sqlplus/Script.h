@@ -55,12 +55,12 @@ bool matchesAbbrev(std::string_view word, std::string_view full, std::size_t min
 // What a line that starts a new command is.
 enum class LineKind {
     Blank,
-    Comment,       // -- or REM[ARK]
-    CommentOpen,   // /* ... without its end on the line
-    RunBuffer,     // / alone
-    Sql,           // a SQL statement ended by ';' or '/'
-    Block,         // PL/SQL (or a trigger): only '/' or '.' end it
-    Command,       // a SQL*Plus command (or an unknown word)
+    Comment,     // -- or REM[ARK]
+    CommentOpen, // /* ... without its end on the line
+    RunBuffer,   // / alone
+    Sql,         // a SQL statement ended by ';' or '/'
+    Block,       // PL/SQL (or a trigger): only '/' or '.' end it
+    Command,     // a SQL*Plus command (or an unknown word)
 };
 LineKind classifyLine(std::string_view line);
 

@@ -153,8 +153,8 @@ Session::Session(Output& out, Connector connector, LineSource* terminal)
     std::time_t now = std::time(nullptr);
     std::tm tm{};
     ::localtime_r(&now, &tm);
-    m_defines.set("_DATE", formatDate(DateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, 0, 0, 0},
-                                      kDefaultDateFormat));
+    m_defines.set("_DATE",
+                  formatDate(DateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, 0, 0, 0}, kDefaultDateFormat));
     m_defines.set("_SQLPLUS_RELEASE", "1202000100");
     m_defines.set("_EDITOR", "ed");
     m_defines.set("_USER", "");
@@ -423,7 +423,8 @@ void Session::printError(const EngineError& e, const std::string& statement)
             lineStart = static_cast<std::size_t>(i) + 1;
         }
     std::size_t lineEnd = statement.find('\n', lineStart);
-    std::string text = statement.substr(lineStart, lineEnd == std::string::npos ? std::string::npos : lineEnd - lineStart);
+    std::string text =
+        statement.substr(lineStart, lineEnd == std::string::npos ? std::string::npos : lineEnd - lineStart);
     m_out.line(printable(text));
     m_out.line(std::string(static_cast<std::size_t>(pos) - lineStart, ' ') + "*");
     m_out.line("ERROR at line " + std::to_string(lineNo) + ":");
@@ -1095,8 +1096,7 @@ void Session::cmdStart(const std::string& rest, const std::string& baseDir)
     std::string refusal;
     std::FILE* f = openScriptFile(path, refusal);
     if (!f && refusal.empty() &&
-        path.find('.', path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/')) ==
-            std::string::npos) {
+        path.find('.', path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/')) == std::string::npos) {
         path += ".sql";
         f = openScriptFile(path, refusal);
     }

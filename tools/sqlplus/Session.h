@@ -110,21 +110,21 @@ private:
     LineSource* m_terminal;
     Settings m_settings;
     ColumnFormats m_columns;
-    ReportDefinitions m_report;         // BREAK, COMPUTE, titles
+    ReportDefinitions m_report; // BREAK, COMPUTE, titles
     Defines m_defines;
     std::unique_ptr<Engine> m_engine;
 
-    std::vector<BufferLine> m_buffer;   // the SQL buffer (kept after it ran, for '/')
+    std::vector<BufferLine> m_buffer; // the SQL buffer (kept after it ran, for '/')
     bool m_collecting = false;
     bool m_block = false;
     bool m_inComment = false;
-    std::string m_continued;            // a SQL*Plus command continued with '-'
+    std::string m_continued; // a SQL*Plus command continued with '-'
     bool m_exited = false;
     int m_exitCode = 0;
     int m_depth = 0;
     static constexpr int kExitSqlCode = -1; // WHENEVER SQLERROR EXIT SQL.SQLCODE
-    std::optional<int> m_sqlErrorExit;  // WHENEVER SQLERROR EXIT n
-    int m_lastSqlCode = 0;              // the ORA number of the last error (SQL.SQLCODE)
+    std::optional<int> m_sqlErrorExit;      // WHENEVER SQLERROR EXIT n
+    int m_lastSqlCode = 0;                  // the ORA number of the last error (SQL.SQLCODE)
 };
 
 } // namespace pellix::sqlplus

@@ -2,11 +2,9 @@
 
 #include "tools/sqlplus/Script.h"
 
-namespace pellix::sqlplus
-{
+namespace pellix::sqlplus {
 
-namespace
-{
+namespace {
 
 using K = SetOption::Kind;
 
@@ -18,14 +16,8 @@ constexpr SetOption number(const char* name, std::size_t minLen, int Settings::*
 {
     return {name, minLen, K::Number, nullptr, n, lo, hi};
 }
-constexpr SetOption special(const char* name, std::size_t minLen)
-{
-    return {name, minLen, K::Special};
-}
-constexpr SetOption noEffect(const char* name, std::size_t minLen)
-{
-    return {name, minLen, K::NoEffect};
-}
+constexpr SetOption special(const char* name, std::size_t minLen) { return {name, minLen, K::Special}; }
+constexpr SetOption noEffect(const char* name, std::size_t minLen) { return {name, minLen, K::NoEffect}; }
 
 // The first entry a word abbreviates wins, so an option whose abbreviation
 // is a prefix of another's comes after it (TIMING before TIME, TRIMSPOOL

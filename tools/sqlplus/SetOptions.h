@@ -9,8 +9,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace pellix::sqlplus
-{
+namespace pellix::sqlplus {
 
 struct SetOption {
     enum class Kind {

@@ -39,8 +39,8 @@ Digest pbkdf2Sha256(std::string_view password, std::string_view salt, unsigned i
     // Standard PBKDF2 (RFC 8018): hashes stored by the earlier hand-written
     // code are the same bytes and stay readable.
     Digest d{};
-    pbkdf2_hmac_sha256(password.size(), bytes(password), std::max(iterations, 1u), salt.size(), bytes(salt),
-                       d.size(), d.data());
+    pbkdf2_hmac_sha256(password.size(), bytes(password), std::max(iterations, 1u), salt.size(), bytes(salt), d.size(),
+                       d.data());
     return d;
 }
 

@@ -224,8 +224,8 @@ private:
     void loadOwners()
     {
         m_owners = {"SYS", "SYSTEM", "PUBLIC"};
-        for (const char* sql : {"SELECT upper(username) FROM pellix_accounts",
-                                "SELECT upper(username) FROM sys_users"}) {
+        for (const char* sql :
+             {"SELECT upper(username) FROM pellix_accounts", "SELECT upper(username) FROM sys_users"}) {
             Stmt st;
             if (sqlite3_prepare_v2(m_db, sql, -1, &st.s, nullptr) != SQLITE_OK)
                 continue;

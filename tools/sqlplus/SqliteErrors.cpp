@@ -59,22 +59,23 @@ EngineError mapSqliteError(int code, const std::string& message, long position)
     if (has("already exists"))
         return e("ORA-00955", "name is already used by an existing object");
     if (starts("UNIQUE constraint failed: ") || starts("PRIMARY KEY constraint failed"))
-        return e("ORA-00001", "unique constraint (" + upper(stripPrefix(msg, "UNIQUE constraint failed: ")) +
-                                  ") violated");
+        return e("ORA-00001",
+                 "unique constraint (" + upper(stripPrefix(msg, "UNIQUE constraint failed: ")) + ") violated");
     if (starts("NOT NULL constraint failed: "))
-        return e("ORA-01400", "cannot insert NULL into (" +
-                                  quotedName(stripPrefix(msg, "NOT NULL constraint failed: ")) + ")");
+        return e("ORA-01400",
+                 "cannot insert NULL into (" + quotedName(stripPrefix(msg, "NOT NULL constraint failed: ")) + ")");
     if (starts("FOREIGN KEY constraint failed"))
         return e("ORA-02291", "integrity constraint violated - parent key not found");
     if (starts("CHECK constraint failed"))
-        return e("ORA-02290", "check constraint (" + upper(stripPrefix(msg, "CHECK constraint failed: ")) +
-                                  ") violated");
+        return e("ORA-02290",
+                 "check constraint (" + upper(stripPrefix(msg, "CHECK constraint failed: ")) + ") violated");
     if (has("incomplete input"))
         return e("ORA-00921", "unexpected end of SQL command");
     if (has("unrecognized token"))
         return e("ORA-00911", "invalid character");
     if (has("syntax error"))
-        return position <= 0 ? e("ORA-00900", "invalid SQL statement") : e("ORA-00933", "SQL command not properly ended");
+        return position <= 0 ? e("ORA-00900", "invalid SQL statement")
+                             : e("ORA-00933", "SQL command not properly ended");
     if (starts("wrong number of arguments"))
         return e("ORA-00909", "invalid number of arguments");
     if (starts("ambiguous column name"))

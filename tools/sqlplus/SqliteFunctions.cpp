@@ -230,10 +230,7 @@ void pad(sqlite3_context* ctx, int n, sqlite3_value** v, bool left)
 void fnLpad(sqlite3_context* ctx, int n, sqlite3_value** v) { pad(ctx, n, v, true); }
 void fnRpad(sqlite3_context* ctx, int n, sqlite3_value** v) { pad(ctx, n, v, false); }
 
-void fnConcat(sqlite3_context* ctx, int, sqlite3_value** v)
-{
-    resultText(ctx, valueText(v[0]) + valueText(v[1]));
-}
+void fnConcat(sqlite3_context* ctx, int, sqlite3_value** v) { resultText(ctx, valueText(v[0]) + valueText(v[1])); }
 
 void fnMod(sqlite3_context* ctx, int, sqlite3_value** v)
 {
@@ -272,17 +269,17 @@ void registerFunctions(sqlite3* db, FunctionContext* fc)
         bool deterministic;
     };
     const Fn fns[] = {
-        {"nvl", 2, fnNvl, true},         {"nvl2", 3, fnNvl2, true},       {"decode", -1, fnDecode, true},
-        {"sysdate", 0, fnSysdate, false}, {"user", 0, fnUser, false},     {"to_char", 1, fnToChar, false},
-        {"to_char", 2, fnToChar, false}, {"to_number", 1, fnToNumber, true}, {"to_date", 1, fnToDate, false},
-        {"to_date", 2, fnToDate, true},  {"trunc", 1, fnTrunc, true},     {"trunc", 2, fnTrunc, true},
-        {"lpad", 2, fnLpad, true},       {"lpad", 3, fnLpad, true},       {"rpad", 2, fnRpad, true},
-        {"rpad", 3, fnRpad, true},       {"concat", 2, fnConcat, true},   {"mod", 2, fnMod, true},
+        {"nvl", 2, fnNvl, true},          {"nvl2", 3, fnNvl2, true},          {"decode", -1, fnDecode, true},
+        {"sysdate", 0, fnSysdate, false}, {"user", 0, fnUser, false},         {"to_char", 1, fnToChar, false},
+        {"to_char", 2, fnToChar, false},  {"to_number", 1, fnToNumber, true}, {"to_date", 1, fnToDate, false},
+        {"to_date", 2, fnToDate, true},   {"trunc", 1, fnTrunc, true},        {"trunc", 2, fnTrunc, true},
+        {"lpad", 2, fnLpad, true},        {"lpad", 3, fnLpad, true},          {"rpad", 2, fnRpad, true},
+        {"rpad", 3, fnRpad, true},        {"concat", 2, fnConcat, true},      {"mod", 2, fnMod, true},
         {"initcap", 1, fnInitcap, true},
     };
     for (const Fn& f : fns)
-        sqlite3_create_function_v2(db, f.name, f.args, SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0),
-                                   fc, f.f, nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(db, f.name, f.args, SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0), fc,
+                                   f.f, nullptr, nullptr, nullptr);
 }
 
 } // namespace pellix::sqlplus::sqlite

@@ -14,8 +14,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-namespace pellix::sqlplus::sqlite
-{
+namespace pellix::sqlplus::sqlite {
 
 inline std::string upper(std::string_view s)
 {
@@ -25,10 +24,7 @@ inline std::string upper(std::string_view s)
     return r;
 }
 
-inline bool isIdentStart(char c)
-{
-    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
-}
+inline bool isIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 inline bool isIdentChar(char c)
 {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '#';

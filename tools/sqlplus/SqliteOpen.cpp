@@ -118,7 +118,8 @@ ConnectOutcome openSqlite(const std::string& pathIn, const Credentials& cred)
                 found = true;
                 salt = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 0));
                 storedHash = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 1));
-                iterations = static_cast<unsigned>(std::clamp<sqlite3_int64>(sqlite3_column_int64(st.s, 2), 1, 10000000));
+                iterations =
+                    static_cast<unsigned>(std::clamp<sqlite3_int64>(sqlite3_column_int64(st.s, 2), 1, 10000000));
             }
         }
         // The hash is computed for unknown users as well, so the time taken

@@ -283,10 +283,7 @@ private:
     std::size_t m_i = 0;
 };
 
-bool sameName(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && upper(a) == upper(b);
-}
+bool sameName(const std::string& a, const std::string& b) { return a.size() == b.size() && upper(a) == upper(b); }
 
 bool isIfile(const Entry& e) { return e.names.size() == 1 && sameName(e.names[0], "IFILE"); }
 
@@ -441,8 +438,8 @@ bool readNetFile(const std::string& path, std::string& text, std::string& error)
         if (lf == std::string::npos)
             lf = text.size();
         if (lf - start > kMaxNetLineLength) {
-            error = "line " + std::to_string(line) + " longer than " + std::to_string(kMaxNetLineLength) +
-                    " characters";
+            error =
+                "line " + std::to_string(line) + " longer than " + std::to_string(kMaxNetLineLength) + " characters";
             ok = false;
         }
         start = lf + 1;
@@ -602,8 +599,7 @@ NetNaming parseSqlNet(const std::string& text)
     return n;
 }
 
-Resolution resolveConnectIdentifier(const std::string& identifier, const std::string& tnsPath,
-                                    const NetNaming& naming)
+Resolution resolveConnectIdentifier(const std::string& identifier, const std::string& tnsPath, const NetNaming& naming)
 {
     Resolution r;
     const std::string id = trim(identifier);

@@ -58,7 +58,7 @@ std::optional<Descriptor> parseEzConnect(const std::string& text);
 
 // What sqlnet.ora says about naming.
 struct NetNaming {
-    std::string defaultDomain;                                      // NAMES.DEFAULT_DOMAIN, without a leading '.'
+    std::string defaultDomain;                                       // NAMES.DEFAULT_DOMAIN, without a leading '.'
     std::vector<std::string> directoryPath{"TNSNAMES", "EZCONNECT"}; // NAMES.DIRECTORY_PATH, upper case
 };
 NetNaming parseSqlNet(const std::string& text);
@@ -76,8 +76,7 @@ struct Resolution {
 // naming method of `naming.directoryPath` in order (TNSNAMES: the alias in
 // `tnsPath`, first with the default domain appended when it has no '.',
 // then as written; EZCONNECT). An empty `tnsPath` skips TNSNAMES.
-Resolution resolveConnectIdentifier(const std::string& identifier, const std::string& tnsPath,
-                                    const NetNaming& naming);
+Resolution resolveConnectIdentifier(const std::string& identifier, const std::string& tnsPath, const NetNaming& naming);
 
 // The same with the files found from the environment (findNetFile).
 Resolution resolveConnectIdentifier(const std::string& identifier, const std::string& ownHome);

@@ -2,9 +2,9 @@
 
 #include "dialogs/ui_CChooseDatabaseDlg.h"
 
+#include "base/TextDecode.h"
 #include "catalogue/AliasFile.h"
 #include "catalogue/ClientEnvironment.h"
-#include "base/TextDecode.h"
 #include "ui/dialogs/CPromptDlgs.h"
 
 #include <QComboBox>

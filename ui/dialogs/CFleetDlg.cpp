@@ -21,11 +21,9 @@
 
 #include <memory>
 
-namespace pellix::ui
-{
+namespace pellix::ui {
 
-namespace
-{
+namespace {
 
 const char* const kMsgNoDatabase = "Choose at least one database";
 const QString kKeyAliases = QStringLiteral("fleet/aliases");

@@ -16,8 +16,7 @@ class QLineEdit;
 class QListWidget;
 class QSpinBox;
 
-namespace pellix
-{
+namespace pellix {
 
 class Reporter;
 
@@ -28,11 +27,9 @@ struct FleetChoice {
     int jobs = 0;
 };
 
-namespace ui
-{
+namespace ui {
 
-class CFleetDlg final : public QDialog
-{
+class CFleetDlg final : public QDialog {
     Q_OBJECT
 public:
     // `aliases` as tnsnames.ora lists them; `conn` presets the login.

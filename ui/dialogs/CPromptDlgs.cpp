@@ -46,8 +46,7 @@ void CPromptDlgBase::offerRecall(QWidget* edit, const QStringList& values, Qt::K
 
 // --- one parameter ---------------------------------------------------------
 
-COneParamDlg::COneParamDlg(QWidget* parent)
-    : CPromptDlgBase(parent), m_ui(std::make_unique<Ui::COneParamDlg>())
+COneParamDlg::COneParamDlg(QWidget* parent) : CPromptDlgBase(parent), m_ui(std::make_unique<Ui::COneParamDlg>())
 {
     m_ui->setupUi(this);
     m_ui->valueEdit->setValidator(new UpperCaseValidator(m_ui->valueEdit));
@@ -84,8 +83,7 @@ void COneParamDlg::OnOK()
 
 // --- two parameters --------------------------------------------------------
 
-CTwoParamDlg::CTwoParamDlg(QWidget* parent)
-    : CPromptDlgBase(parent), m_ui(std::make_unique<Ui::CTwoParamDlg>())
+CTwoParamDlg::CTwoParamDlg(QWidget* parent) : CPromptDlgBase(parent), m_ui(std::make_unique<Ui::CTwoParamDlg>())
 {
     m_ui->setupUi(this);
     m_ui->value1Edit->setValidator(new UpperCaseValidator(m_ui->value1Edit));

@@ -9,8 +9,8 @@
 #include <QLineSeries>
 #include <QLocale>
 #include <QScatterSeries>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
@@ -19,14 +19,13 @@ namespace pellix::ui {
 
 namespace {
 
-qreal msSinceEpoch(std::int64_t seconds) {
-    return static_cast<qreal>(seconds) * 1000.0;
-}
+qreal msSinceEpoch(std::int64_t seconds) { return static_cast<qreal>(seconds) * 1000.0; }
 
 } // namespace
 
 CTrendDlg::CTrendDlg(const QString& title, std::vector<results::TrendPoint> points, QWidget* parent)
-    : QDialog(parent), m_points(std::move(points)) {
+    : QDialog(parent), m_points(std::move(points))
+{
     setWindowTitle(title);
 
     auto* line = new QLineSeries;
@@ -87,7 +86,8 @@ CTrendDlg::CTrendDlg(const QString& title, std::vector<results::TrendPoint> poin
     layout->addWidget(buttons);
 }
 
-QString CTrendDlg::pointText(int index) const {
+QString CTrendDlg::pointText(int index) const
+{
     if (index < 0 || index >= pointCount())
         return {};
     const results::TrendPoint& p = m_points[static_cast<std::size_t>(index)];
@@ -95,12 +95,14 @@ QString CTrendDlg::pointText(int index) const {
            QStringLiteral("  ") + QLocale::c().toString(p.value, 'g', 15);
 }
 
-void CTrendDlg::openPoint(int index) {
+void CTrendDlg::openPoint(int index)
+{
     if (index >= 0 && index < pointCount())
         emit runRequested(m_points[static_cast<std::size_t>(index)].id);
 }
 
-int CTrendDlg::nearestPoint(const QPointF& value) const {
+int CTrendDlg::nearestPoint(const QPointF& value) const
+{
     int best = -1;
     qreal bestDistance = 0;
     for (int i = 0; i < pointCount(); ++i) {

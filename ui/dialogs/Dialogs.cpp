@@ -1,9 +1,9 @@
 #include "ui/dialogs/Dialogs.h"
 
+#include "base/TextDecode.h"
 #include "catalogue/ClientEnvironment.h"
 #include "catalogue/TaskCatalogue.h"
 #include "catalogue/TaskViewers.h"
-#include "base/TextDecode.h"
 #include "ui/dialogs/CChooseDatabaseDlg.h"
 #include "ui/dialogs/CPromptDlgs.h"
 #include "ui/dialogs/CViewerDlgs.h"
@@ -37,9 +37,8 @@ std::optional<std::string> QtPromptDialogs::askOneParameter(std::string_view tit
     return dlg.m_value.toStdString();
 }
 
-std::optional<std::pair<std::string, std::string>> QtPromptDialogs::askTwoParameters(std::string_view title,
-                                                                                    std::string_view label1,
-                                                                                    std::string_view label2)
+std::optional<std::pair<std::string, std::string>>
+QtPromptDialogs::askTwoParameters(std::string_view title, std::string_view label1, std::string_view label2)
 {
     CTwoParamDlg dlg(m_owner);
     dlg.m_recall1 = recalled("arg1");

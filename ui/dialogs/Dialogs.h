@@ -24,11 +24,12 @@ namespace ui {
 class QtPromptDialogs final : public PromptDialogs {
 public:
     explicit QtPromptDialogs(QWidget* owner = nullptr, Reporter* reporter = nullptr)
-        : m_owner(owner), m_reporter(reporter) {}
+        : m_owner(owner), m_reporter(reporter)
+    {
+    }
     std::optional<std::string> askOneParameter(std::string_view title, std::string_view label) override;
-    std::optional<std::pair<std::string, std::string>> askTwoParameters(std::string_view title,
-                                                                       std::string_view label1,
-                                                                       std::string_view label2) override;
+    std::optional<std::pair<std::string, std::string>> askTwoParameters(std::string_view title, std::string_view label1,
+                                                                        std::string_view label2) override;
     std::optional<std::string> askQuery(std::string_view title) override;
     // Where the next prompts find their earlier values (empty: none offered).
     void setRecall(PromptRecall recall) { m_recall = std::move(recall); }

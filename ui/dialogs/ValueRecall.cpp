@@ -9,8 +9,7 @@
 #include <QStringListModel>
 #include <QStyle>
 
-namespace pellix::ui
-{
+namespace pellix::ui {
 
 ValueRecall::ValueRecall(QWidget* edit, const QStringList& values, Qt::KeyboardModifiers walkModifiers)
     : QObject(edit), m_edit(edit), m_values(values), m_walkModifiers(walkModifiers)

@@ -11,11 +11,9 @@
 class QCompleter;
 class QWidget;
 
-namespace pellix::ui
-{
+namespace pellix::ui {
 
-class ValueRecall final : public QObject
-{
+class ValueRecall final : public QObject {
     Q_OBJECT
 public:
     // `edit` is a QLineEdit or a QPlainTextEdit; values newest first.

@@ -10,10 +10,7 @@ std::string NotFoundMessage(std::string_view needle)
     return text;
 }
 
-bool IsAllSelected(TextRange selection, long textLength)
-{
-    return selection.end - selection.start + 1 >= textLength;
-}
+bool IsAllSelected(TextRange selection, long textLength) { return selection.end - selection.start + 1 >= textLength; }
 
 void ResultFinder::ShowFindDialog()
 {

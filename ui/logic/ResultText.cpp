@@ -238,7 +238,8 @@ bool ResultSearch::searchBytes(std::size_t b0, std::size_t b1, std::size_t limit
         // searched with room for that.
         const std::size_t wide = charStartAtOrBefore(std::min(limit, b1 + 3 * m_needle.size()));
         const std::string_view window = std::string_view(m_text.bytes()).substr(b0, wide - b0);
-        if (window.find("\xE2\x84\xAA") != std::string_view::npos || window.find("\xC5\xBF") != std::string_view::npos) {
+        if (window.find("\xE2\x84\xAA") != std::string_view::npos ||
+            window.find("\xC5\xBF") != std::string_view::npos) {
             if (!searchShown(m_text.posOfByte(b0), m_text.posOfByte(wide)))
                 return false;
             if (m_result->start < m_text.posOfByte(b1))

@@ -9,16 +9,26 @@ namespace {
 QString kindName(BatchLine::Kind k)
 {
     switch (k) {
-    case BatchLine::Kind::Empty: return "empty";
-    case BatchLine::Kind::Comment: return "comment";
-    case BatchLine::Kind::EchoState: return "echostate";
-    case BatchLine::Kind::Echo: return "echo";
-    case BatchLine::Kind::Type: return "type";
-    case BatchLine::Kind::Del: return "del";
-    case BatchLine::Kind::Exit: return "exit";
-    case BatchLine::Kind::Program: return "program";
-    case BatchLine::Kind::Unsupported: return "unsupported";
-    case BatchLine::Kind::SyntaxError: return "syntax";
+    case BatchLine::Kind::Empty:
+        return "empty";
+    case BatchLine::Kind::Comment:
+        return "comment";
+    case BatchLine::Kind::EchoState:
+        return "echostate";
+    case BatchLine::Kind::Echo:
+        return "echo";
+    case BatchLine::Kind::Type:
+        return "type";
+    case BatchLine::Kind::Del:
+        return "del";
+    case BatchLine::Kind::Exit:
+        return "exit";
+    case BatchLine::Kind::Program:
+        return "program";
+    case BatchLine::Kind::Unsupported:
+        return "unsupported";
+    case BatchLine::Kind::SyntaxError:
+        return "syntax";
     }
     return "?";
 }
@@ -64,21 +74,21 @@ void TestBatch::parse_data()
                                        << QStringList{">f"};
     QTest::newRow("append") << QByteArray("echo set echo off feedback off >> __PELX.sql") << "echo"
                             << QByteArray("set echo off feedback off ") << none << QStringList{">>__PELX.sql"};
-    QTest::newRow("text after the target is kept") << QByteArray("echo x > f tail") << "echo" << QByteArray("x  tail")
-                                                   << none << QStringList{">f"};
+    QTest::newRow("text after the target is kept")
+        << QByteArray("echo x > f tail") << "echo" << QByteArray("x  tail") << none << QStringList{">f"};
     QTest::newRow("CR of CR LF ignored") << QByteArray("echo QUIT; >> __PELX.sql\r") << "echo" << QByteArray("QUIT; ")
                                          << none << QStringList{">>__PELX.sql"};
     QTest::newRow("carets escape") << QByteArray("echo a^&b^|c^<d^>e^^f > f") << "echo" << QByteArray("a&b|c<d>e^f ")
                                    << none << QStringList{">f"};
     QTest::newRow("%% is %") << QByteArray("echo 100%% > f") << "echo" << QByteArray("100% ") << none
                              << QStringList{">f"};
-    QTest::newRow("no variable expansion") << QByteArray("echo %PATH%") << "echo" << QByteArray("%PATH%") << none
-                                           << none;
+    QTest::newRow("no variable expansion")
+        << QByteArray("echo %PATH%") << "echo" << QByteArray("%PATH%") << none << none;
     QTest::newRow("caret does not protect %") << QByteArray("echo ^%%x") << "echo" << QByteArray("%x") << none << none;
-    QTest::newRow("quote mode: > is text") << QByteArray("echo \"a > b\" > f") << "echo" << QByteArray("\"a > b\" ")
-                                           << none << QStringList{">f"};
-    QTest::newRow("quote mode: caret is text") << QByteArray("echo \"a ^& b\"") << "echo" << QByteArray("\"a ^& b\"")
-                                               << none << none;
+    QTest::newRow("quote mode: > is text")
+        << QByteArray("echo \"a > b\" > f") << "echo" << QByteArray("\"a > b\" ") << none << QStringList{">f"};
+    QTest::newRow("quote mode: caret is text")
+        << QByteArray("echo \"a ^& b\"") << "echo" << QByteArray("\"a ^& b\"") << none << none;
     QTest::newRow("escaped quote does not switch quote mode")
         << QByteArray("echo ^\"a > b") << "echo" << QByteArray("\"a ") << none << QStringList{">b"};
     QTest::newRow("echo. writes an empty line") << QByteArray("echo.") << "echo" << QByteArray() << none << none;
@@ -86,26 +96,24 @@ void TestBatch::parse_data()
     QTest::newRow("trailing caret dropped") << QByteArray("echo x^") << "echo" << QByteArray("x") << none << none;
     QTest::newRow("quoted target") << QByteArray("echo x > \"my file\"") << "echo" << QByteArray("x ") << none
                                    << QStringList{">my file"};
-    QTest::newRow("two targets, blank between kept") << QByteArray("echo x >f1 >>f2") << "echo" << QByteArray("x  ") << none
-                                 << QStringList{">f1", ">>f2"};
-    QTest::newRow("escaped target character") << QByteArray("echo x > a^&b") << "echo" << QByteArray("x ") << none
-                                              << QStringList{">a&b"};
+    QTest::newRow("two targets, blank between kept")
+        << QByteArray("echo x >f1 >>f2") << "echo" << QByteArray("x  ") << none << QStringList{">f1", ">>f2"};
+    QTest::newRow("escaped target character")
+        << QByteArray("echo x > a^&b") << "echo" << QByteArray("x ") << none << QStringList{">a&b"};
     QTest::newRow("type with blanks around") << QByteArray("type  sql\\users8.sql   >> __PELX.sql") << "type"
-                                             << QByteArray("sql\\users8.sql") << none
-                                             << QStringList{">>__PELX.sql"};
+                                             << QByteArray("sql\\users8.sql") << none << QStringList{">>__PELX.sql"};
     QTest::newRow("type path with blanks") << QByteArray("type  my dir\\a b.sql   >> x") << "type"
                                            << QByteArray("my dir\\a b.sql") << none << QStringList{">>x"};
     QTest::newRow("type quoted path") << QByteArray("type \"a b.sql\"") << "type" << QByteArray("a b.sql") << none
                                       << none;
-    QTest::newRow("type escaped path") << QByteArray("type t^&k%%.sql >> x") << "type" << QByteArray("t&k%.sql")
-                                       << none << QStringList{">>x"};
+    QTest::newRow("type escaped path") << QByteArray("type t^&k%%.sql >> x") << "type" << QByteArray("t&k%.sql") << none
+                                       << QStringList{">>x"};
     QTest::newRow("del") << QByteArray("del _pflag.txt") << "del" << QByteArray("_pflag.txt") << none << none;
     QTest::newRow("program line") << QByteArray("sqlplus -S /nolog @__PELX.sql SALES  > __PELX.txt ") << "program"
                                   << QByteArray() << QStringList{"sqlplus", "-S", "/nolog", "@__PELX.sql", "SALES"}
                                   << QStringList{">__PELX.txt"};
-    QTest::newRow("quoted runs kept with quotes")
-        << QByteArray("prog 'a b' \"c d\" e''f") << "program" << QByteArray()
-        << QStringList{"prog", "'a b'", "\"c d\"", "e''f"} << none;
+    QTest::newRow("quoted runs kept with quotes") << QByteArray("prog 'a b' \"c d\" e''f") << "program" << QByteArray()
+                                                  << QStringList{"prog", "'a b'", "\"c d\"", "e''f"} << none;
     QTest::newRow("escaped operators are arguments")
         << QByteArray("prog x ^> y ^& z ^| w ^< v") << "program" << QByteArray()
         << QStringList{"prog", "x", ">", "y", "&", "z", "|", "w", "<", "v"} << none;
@@ -119,8 +127,8 @@ void TestBatch::parse_data()
     QTest::newRow("chaining refused") << QByteArray("prog a & touch b") << "unsupported" << QByteArray() << none
                                       << none;
     QTest::newRow("pipe refused") << QByteArray("prog a | b") << "unsupported" << QByteArray() << none << none;
-    QTest::newRow("input redirection refused") << QByteArray("prog < in") << "unsupported" << QByteArray() << none
-                                               << none;
+    QTest::newRow("input redirection refused")
+        << QByteArray("prog < in") << "unsupported" << QByteArray() << none << none;
     QTest::newRow("set is unknown") << QByteArray("set X=1") << "unsupported" << QByteArray() << none << none;
     QTest::newRow("redirection without target") << QByteArray("echo x >") << "syntax" << QByteArray() << none << none;
     QTest::newRow("type without path") << QByteArray("type  ") << "syntax" << QByteArray() << none << none;

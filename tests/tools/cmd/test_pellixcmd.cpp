@@ -83,8 +83,8 @@ void TestPellixCmd::files_data()
     QTest::newRow("LF line ends too") << QByteArray("echo a>f\necho b>>f\n") << "f" << QByteArray("a\r\nb\r\n")
                                       << QByteArray();
     QTest::newRow("echo. is an empty line") << QByteArray("echo.>f\r\n") << "f" << QByteArray("\r\n") << QByteArray();
-    QTest::newRow("echo alone tells the state") << QByteArray("@echo off\r\necho>f\r\n") << "f"
-                                                << QByteArray("ECHO is off.\r\n") << QByteArray();
+    QTest::newRow("echo alone tells the state")
+        << QByteArray("@echo off\r\necho>f\r\n") << "f" << QByteArray("ECHO is off.\r\n") << QByteArray();
     QTest::newRow("type copies bytes, backslash path")
         << QByteArray("echo head> f\r\ntype  sub\\in.txt   >> f\r\necho tail>>f\r\n") << "f"
         << QByteArray("head\r\nraw\nbytes\r\ntail\r\n") << QByteArray();
@@ -93,16 +93,15 @@ void TestPellixCmd::files_data()
         << QByteArray("The system cannot find the file specified.");
     QTest::newRow("del removes") << QByteArray("echo x> g\r\ndel g\r\n") << "g" << QByteArray("<absent>")
                                  << QByteArray();
-    QTest::newRow("del of a missing file") << QByteArray("del nothere\r\necho ok>f\r\n") << "f"
-                                           << QByteArray("ok\r\n") << QByteArray("Could Not Find nothere");
+    QTest::newRow("del of a missing file") << QByteArray("del nothere\r\necho ok>f\r\n") << "f" << QByteArray("ok\r\n")
+                                           << QByteArray("Could Not Find nothere");
     QTest::newRow("unknown line reported, batch goes on")
         << QByteArray("set X=1\r\necho after> f\r\n") << "f" << QByteArray("after\r\n")
         << QByteArray("'set' is not supported");
     QTest::newRow("chaining reported, nothing of the line runs")
-        << QByteArray("echo a > f & echo b > g\r\n") << "f" << QByteArray("<absent>")
-        << QByteArray("command chaining");
-    QTest::newRow("quoted target with blank") << QByteArray("echo x> \"a b.txt\"\r\n") << "a b.txt"
-                                              << QByteArray("x\r\n") << QByteArray();
+        << QByteArray("echo a > f & echo b > g\r\n") << "f" << QByteArray("<absent>") << QByteArray("command chaining");
+    QTest::newRow("quoted target with blank")
+        << QByteArray("echo x> \"a b.txt\"\r\n") << "a b.txt" << QByteArray("x\r\n") << QByteArray();
 }
 
 void TestPellixCmd::files()

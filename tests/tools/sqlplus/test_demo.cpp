@@ -69,7 +69,8 @@ class TestDemo : public QObject {
     // first value taken from the text.
     void checkCsvExport(QStringList args, const QByteArray& text)
     {
-        args << "--format" << "csv";
+        args << "--format"
+             << "csv";
         int code = -1;
         const QList<QList<QByteArray>> tables = readCsv(pellix(args, &code));
         QCOMPARE(code, 0);
@@ -185,11 +186,18 @@ private slots:
         const Task& t = m_tasks[index];
         QStringList args{"--run", QString::number(index), "--client-version", version};
         if (t.prompt == "*DLG1PAR")
-            args << "--arg1" << (t.label.contains("tablespace") ? "APP_DATA" : t.label.contains("parameter") ? "UNDO" : "SCOTT");
+            args << "--arg1"
+                 << (t.label.contains("tablespace")  ? "APP_DATA"
+                     : t.label.contains("parameter") ? "UNDO"
+                                                     : "SCOTT");
         else if (t.prompt == "*DLG2PAR")
-            args << "--arg1" << "APP_OWNER" << "--arg2" << "INDEX";
+            args << "--arg1"
+                 << "APP_OWNER"
+                 << "--arg2"
+                 << "INDEX";
         else if (t.prompt == "*DLGQRY")
-            args << "--query" << "select username, account_status\nfrom dba_users where username like 'S%'";
+            args << "--query"
+                 << "select username, account_status\nfrom dba_users where username like 'S%'";
         int code = -1;
         const QByteArray out = pellix(args, &code);
         QCOMPARE(code, 0);
@@ -209,8 +217,12 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("employees by department")
             << "Employees by department"
-            << QStringList{"\n                            Employees by department\n\nDepartment", "\nACCOUNTING     KING",
-                           "\n               CLARK", "\n**************", "\nTotal", "\n\nRESEARCH"};
+            << QStringList{"\n                            Employees by department\n\nDepartment",
+                           "\nACCOUNTING     KING",
+                           "\n               CLARK",
+                           "\n**************",
+                           "\nTotal",
+                           "\n\nRESEARCH"};
         QTest::newRow("data files") << "Data files" << QStringList{"\n" + QString(30, '*'), "\nTotal"};
     }
 
@@ -239,55 +251,69 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<QStringList>("unexpected");
-        QTest::newRow("a full tablespace, temp and undo") << "Free space by tablespace" << QStringList{}
+        QTest::newRow("a full tablespace, temp and undo")
+            << "Free space by tablespace" << QStringList{}
             << QStringList{"APP_HIST                       PERMANENT          1,000          1,000          1,000"
                            "              0  100.0",
                            "TEMP                           TEMPORARY", "UNDOTBS1                       UNDO"}
             << QStringList{};
-        QTest::newRow("unusable partitions, not N/A indexes") << "Unusable indexes" << QStringList{}
+        QTest::newRow("unusable partitions, not N/A indexes")
+            << "Unusable indexes" << QStringList{}
             << QStringList{"alter index \"APP_OWNER\".\"ORD_CUST_IX\" rebuild;",
                            "alter index \"APP_OWNER\".\"ORD_DATE_IX\" rebuild partition \"P2024_05\";",
                            "alter index \"APP_OWNER\".\"ORD_STATUS_IX\" rebuild subpartition \"P2024_05_OPEN\";"}
             << QStringList{"\"ORD_DATE_IX\" rebuild;", "\"ORD_STATUS_IX\" rebuild;", "P2024_04", "SHIPPED"};
-        QTest::newRow("blocked sessions with their blocker") << "Blocking sessions (10g+)" << QStringList{}
+        QTest::newRow("blocked sessions with their blocker")
+            << "Blocking sessions (10g+)" << QStringList{}
             << QStringList{"    25 APP_USER             enq: TX - row lock contention          1,260      23 APP_USER"
                            "             INACTIVE APP_OWNER.ORD",
                            "    31 REPORTING", "alter system kill session '23,918' immediate;"}
             << QStringList{"kill session '25,"};
-        QTest::newRow("sessions with their statement and blocker") << "User sessions (10g+)" << QStringList{}
+        QTest::newRow("sessions with their statement and blocker")
+            << "User sessions (10g+)" << QStringList{}
             << QStringList{"7h35uxf5uhmm1      23", "enq: TX - row lock contention"} << QStringList{"PMON"};
-        QTest::newRow("locked and expiring accounts") << "Locked or expired accounts" << QStringList{}
-            << QStringList{"ETL_LOAD                       EXPIRED(GRACE)                                     2024-06-10 12:00",
+        QTest::newRow("locked and expiring accounts")
+            << "Locked or expired accounts" << QStringList{}
+            << QStringList{"ETL_LOAD                       EXPIRED(GRACE)                                     "
+                           "2024-06-10 12:00",
                            "WEB_RO                         LOCKED(TIMED)                    2024-06-03 08:47"}
             << QStringList{"SCOTT", "APP_USER"};
-        QTest::newRow("without Oracle's own accounts") << "Accounts to look at (12c+)" << QStringList{}
-            << QStringList{"ETL_LOAD", "WEB_RO", "OLD_BATCH"} << QStringList{"OUTLN", "DBSNMP"};
-        QTest::newRow("a department without staff") << "Employees by department" << QStringList{}
+        QTest::newRow("without Oracle's own accounts")
+            << "Accounts to look at (12c+)" << QStringList{} << QStringList{"ETL_LOAD", "WEB_RO", "OLD_BATCH"}
+            << QStringList{"OUTLN", "DBSNMP"};
+        QTest::newRow("a department without staff")
+            << "Employees by department" << QStringList{}
             << QStringList{"OPERATIONS     (no staff)", "SALES          BLAKE"} << QStringList{};
         QTest::newRow("its salaries") << "Salaries by department" << QStringList{}
-            << QStringList{"OPERATIONS              0", "ACCOUNTING              3"} << QStringList{};
-        QTest::newRow("changed by ALTER SYSTEM") << "Changed parameters" << QStringList{}
+                                      << QStringList{"OPERATIONS              0", "ACCOUNTING              3"}
+                                      << QStringList{};
+        QTest::newRow("changed by ALTER SYSTEM")
+            << "Changed parameters" << QStringList{}
             << QStringList{"undo_retention                           1800", "SYSTEM_MOD"}
             << QStringList{"optimizer_mode"};
         QTest::newRow("temp files") << "Data files" << QStringList{} << QStringList{"temp01.dbf"} << QStringList{};
-        QTest::newRow("temp files of a tablespace") << "Files of a tablespace" << QStringList{"--arg1", "TEMP"}
-            << QStringList{"/u01/oradata/DEMO/temp01.dbf"} << QStringList{"app_data"};
-        QTest::newRow("compile statements and errors") << "Invalid objects" << QStringList{}
+        QTest::newRow("temp files of a tablespace")
+            << "Files of a tablespace" << QStringList{"--arg1", "TEMP"} << QStringList{"/u01/oradata/DEMO/temp01.dbf"}
+            << QStringList{"app_data"};
+        QTest::newRow("compile statements and errors")
+            << "Invalid objects" << QStringList{}
             << QStringList{"alter package \"APP_OWNER\".\"BILLING\" compile body;",
                            "alter view \"SCOTT\".\"EMP_V\" compile;", "PL/SQL: ORA-00942"}
             << QStringList{};
         QTest::newRow("partition names") << "Largest segments" << QStringList{}
-            << QStringList{"WRH$_ACTIVE_1729384112_0", "P2024_05"} << QStringList{};
+                                         << QStringList{"WRH$_ACTIVE_1729384112_0", "P2024_05"} << QStringList{};
         QTest::newRow("objects of every type") << "Objects of a user" << QStringList{"--arg1", "SCOTT", "--arg2", "%"}
-            << QStringList{"PK_DEPT", "EMP_V"} << QStringList{};
-        QTest::newRow("objects of every type, ALL") << "Objects of a user"
-            << QStringList{"--arg1", "SCOTT", "--arg2", "ALL"} << QStringList{"PK_DEPT", "EMP_V"} << QStringList{};
-        QTest::newRow("a quote in a parameter") << "Roles of a user" << QStringList{"--arg1", "O'BRIEN"}
-            << QStringList{} << QStringList{"CONNECT"};
-        QTest::newRow("a quote that tries to widen the query") << "Roles of a user"
-            << QStringList{"--arg1", "X'_OR_'1'='1"} << QStringList{} << QStringList{"CONNECT", "DBA"};
+                                               << QStringList{"PK_DEPT", "EMP_V"} << QStringList{};
+        QTest::newRow("objects of every type, ALL")
+            << "Objects of a user" << QStringList{"--arg1", "SCOTT", "--arg2", "ALL"} << QStringList{"PK_DEPT", "EMP_V"}
+            << QStringList{};
+        QTest::newRow("a quote in a parameter")
+            << "Roles of a user" << QStringList{"--arg1", "O'BRIEN"} << QStringList{} << QStringList{"CONNECT"};
+        QTest::newRow("a quote that tries to widen the query")
+            << "Roles of a user" << QStringList{"--arg1", "X'_OR_'1'='1"} << QStringList{}
+            << QStringList{"CONNECT", "DBA"};
         QTest::newRow("a plain parameter still matches") << "Roles of a user" << QStringList{"--arg1", "SCOTT"}
-            << QStringList{"CONNECT", "RESOURCE"} << QStringList{"DBA"};
+                                                         << QStringList{"CONNECT", "RESOURCE"} << QStringList{"DBA"};
     }
 
     void tasksAnswerRight()

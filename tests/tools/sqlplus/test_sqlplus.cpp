@@ -153,7 +153,8 @@ private slots:
         QTest::newRow("exit n") << QByteArray("exit 3\n") << 3;
         QTest::newRow("exit failure") << QByteArray("EXIT FAILURE;\n") << 1;
         QTest::newRow("end of input") << QByteArray("prompt x\n") << 0;
-        QTest::newRow("whenever sqlerror") << QByteArray("whenever sqlerror exit 7\nselect * from nosuch;\nexit 0\n") << 7;
+        QTest::newRow("whenever sqlerror")
+            << QByteArray("whenever sqlerror exit 7\nselect * from nosuch;\nexit 0\n") << 7;
         // ORA-00942 as an 8-bit exit status: 942 & 255.
         QTest::newRow("whenever sqlerror sql.sqlcode")
             << QByteArray("whenever sqlerror exit sql.sqlcode\nselect * from nosuch;\nexit 0\n") << 174;
@@ -228,8 +229,9 @@ private slots:
     // A password never reaches the output, whatever happens to the login.
     void passwordsAreNeverPrinted()
     {
-        const QByteArray script = "connect SYSTEM/Xyzzy42@T\nconnect SYSTEM/Xyzzy42@GONE\nconnect SYSTEM/Xyzzy42@NOSUCH\n"
-                                  "define\nshow user\n";
+        const QByteArray script =
+            "connect SYSTEM/Xyzzy42@T\nconnect SYSTEM/Xyzzy42@GONE\nconnect SYSTEM/Xyzzy42@NOSUCH\n"
+            "define\nshow user\n";
         Outcome o = runScript(script, {"/nolog"});
         QVERIFY(!o.out.contains("Xyzzy42"));
         o = runScript("define\n", {"SYSTEM/secret@T"});
@@ -256,11 +258,14 @@ private slots:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QByteArray>("expected");
         const QByteArray refused = " (not a regular file)\n";
-        QTest::newRow("@/dev/zero") << "@/dev/zero" << "SP2-0310: unable to open file \"/dev/zero\"" + refused;
-        QTest::newRow("@ FIFO") << "@pipe.sql" << "SP2-0310: unable to open file \"pipe.sql\"" + refused;
-        QTest::newRow("START FIFO without extension")
-            << "start pipe" << "SP2-0310: unable to open file \"pipe\"" + refused;
-        QTest::newRow("@@ folder") << "@@sub" << "SP2-0310: unable to open file \"sub\"" + refused;
+        QTest::newRow("@/dev/zero") << "@/dev/zero"
+                                    << "SP2-0310: unable to open file \"/dev/zero\"" + refused;
+        QTest::newRow("@ FIFO") << "@pipe.sql"
+                                << "SP2-0310: unable to open file \"pipe.sql\"" + refused;
+        QTest::newRow("START FIFO without extension") << "start pipe"
+                                                      << "SP2-0310: unable to open file \"pipe\"" + refused;
+        QTest::newRow("@@ folder") << "@@sub"
+                                   << "SP2-0310: unable to open file \"sub\"" + refused;
         QTest::newRow("missing file") << "@nothing" << QByteArray("SP2-0310: unable to open file \"nothing\"\n");
         QTest::newRow("no line end in 3 MB")
             << "@noend" << QByteArray("SP2-0027: Input is too long (> 2499 characters) - line ignored\n");
@@ -284,9 +289,10 @@ private slots:
     // folder of tnsnames.ora, as in an entry.
     void descriptorAsIdentifier()
     {
-        const Outcome o = runScript("connect SYSTEM/secret@(DESCRIPTION = (ADDRESS = (PROTOCOL = SQLITE)(FILE = t.db)))\n"
-                                    "select 'in' as x from dual;\n",
-                                    {"/nolog"});
+        const Outcome o =
+            runScript("connect SYSTEM/secret@(DESCRIPTION = (ADDRESS = (PROTOCOL = SQLITE)(FILE = t.db)))\n"
+                      "select 'in' as x from dual;\n",
+                      {"/nolog"});
         QVERIFY2(o.out.startsWith("Connected.\n"), o.out.constData());
         QVERIFY2(o.out.contains("\nin\n"), o.out.constData());
     }
@@ -321,10 +327,11 @@ private slots:
     // Rows stream: a query of a million rows ends with its feedback line.
     void millionRows()
     {
-        const Outcome o = runScript("set pagesize 50000\n"
-                                    "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000000)\n"
-                                    "select i, 'row ' || i label from n;\n",
-                                    {"SYSTEM/secret@T"});
+        const Outcome o =
+            runScript("set pagesize 50000\n"
+                      "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000000)\n"
+                      "select i, 'row ' || i label from n;\n",
+                      {"SYSTEM/secret@T"});
         QVERIFY(o.out.endsWith("\n1000000 rows selected.\n\n"));
         // The label's width comes from the first page ("row 1000"), so the
         // longer labels further down wrap within the column.

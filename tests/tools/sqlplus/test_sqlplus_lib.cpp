@@ -121,15 +121,24 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("result");
         QTest::addColumn<bool>("changed");
-        QTest::newRow("positional") << "where x = &1" << "where x = ONE" << true;
-        QTest::newRow("name with period") << "&who.s" << "Adas" << true;
-        QTest::newRow("double ampersand") << "&&who" << "Ada" << true;
-        QTest::newRow("lone ampersand") << "a & b" << "a & b" << false;
-        QTest::newRow("undefined") << "[&nobody]" << "[?nobody]" << true;
-        QTest::newRow("case") << "&WHO" << "Ada" << true;
-        QTest::newRow("none") << "select 1" << "select 1" << false;
-        QTest::newRow("escaped") << "Tom \\& Jerry \\&who &who" << "Tom & Jerry &who Ada" << true;
-        QTest::newRow("escape alone") << "a \\ b" << "a \\ b" << false;
+        QTest::newRow("positional") << "where x = &1"
+                                    << "where x = ONE" << true;
+        QTest::newRow("name with period") << "&who.s"
+                                          << "Adas" << true;
+        QTest::newRow("double ampersand") << "&&who"
+                                          << "Ada" << true;
+        QTest::newRow("lone ampersand") << "a & b"
+                                        << "a & b" << false;
+        QTest::newRow("undefined") << "[&nobody]"
+                                   << "[?nobody]" << true;
+        QTest::newRow("case") << "&WHO"
+                              << "Ada" << true;
+        QTest::newRow("none") << "select 1"
+                              << "select 1" << false;
+        QTest::newRow("escaped") << "Tom \\& Jerry \\&who &who"
+                                 << "Tom & Jerry &who Ada" << true;
+        QTest::newRow("escape alone") << "a \\ b"
+                                      << "a \\ b" << false;
     }
     void substitution()
     {
@@ -140,8 +149,8 @@ private slots:
         d.set("1", "ONE");
         d.set("who", "Ada");
         bool ch = false;
-        auto got =
-            substitute(line.toStdString(), '&', d, [](const std::string& n) { return "?" + n; }, &ch, '\\');
+        auto got = substitute(
+            line.toStdString(), '&', d, [](const std::string& n) { return "?" + n; }, &ch, '\\');
         QCOMPARE(QString::fromStdString(got), result);
         QCOMPARE(ch, changed);
     }
@@ -165,18 +174,30 @@ private slots:
     {
         QTest::addColumn<QString>("word");
         QTest::addColumn<QString>("option");
-        QTest::newRow("num") << "num" << "NUMWIDTH";
-        QTest::newRow("numf") << "NUMF" << "NUMFORMAT";
-        QTest::newRow("trim") << "trim" << "TRIMOUT";
-        QTest::newRow("trims") << "TRIMS" << "TRIMSPOOL";
-        QTest::newRow("wra") << "wra" << "WRAP";
-        QTest::newRow("ver") << "ver" << "VERIFY";
-        QTest::newRow("recsepchar") << "recsepchar" << "RECSEPCHAR";
-        QTest::newRow("recsep") << "recsep" << "RECSEP";
-        QTest::newRow("ti") << "ti" << "TIME";
-        QTest::newRow("timi") << "timi" << "TIMING";
-        QTest::newRow("too short") << "nu" << "";
-        QTest::newRow("unknown") << "xyzzy" << "";
+        QTest::newRow("num") << "num"
+                             << "NUMWIDTH";
+        QTest::newRow("numf") << "NUMF"
+                              << "NUMFORMAT";
+        QTest::newRow("trim") << "trim"
+                              << "TRIMOUT";
+        QTest::newRow("trims") << "TRIMS"
+                               << "TRIMSPOOL";
+        QTest::newRow("wra") << "wra"
+                             << "WRAP";
+        QTest::newRow("ver") << "ver"
+                             << "VERIFY";
+        QTest::newRow("recsepchar") << "recsepchar"
+                                    << "RECSEPCHAR";
+        QTest::newRow("recsep") << "recsep"
+                                << "RECSEP";
+        QTest::newRow("ti") << "ti"
+                            << "TIME";
+        QTest::newRow("timi") << "timi"
+                              << "TIMING";
+        QTest::newRow("too short") << "nu"
+                                   << "";
+        QTest::newRow("unknown") << "xyzzy"
+                                 << "";
     }
     void setOptionAbbreviations()
     {
@@ -190,10 +211,14 @@ private slots:
     {
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("folded");
-        QTest::newRow("dialog capitals") << "HELD" << "held";
-        QTest::newRow("mixed") << "Held_2" << "held_2";
-        QTest::newRow("quoted keeps case") << "\"Held\"" << "Held";
-        QTest::newRow("lone quote") << "\"" << "\"";
+        QTest::newRow("dialog capitals") << "HELD"
+                                         << "held";
+        QTest::newRow("mixed") << "Held_2"
+                               << "held_2";
+        QTest::newRow("quoted keeps case") << "\"Held\""
+                                           << "Held";
+        QTest::newRow("lone quote") << "\""
+                                    << "\"";
     }
     void postgresUserFolding()
     {
@@ -265,17 +290,22 @@ private slots:
     {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("ora");
-        QTest::newRow("table") << "no such table: emp" << "ORA-00942: table or view does not exist";
-        QTest::newRow("column") << "no such column: e.sal" << "ORA-00904: \"E\".\"SAL\": invalid identifier";
+        QTest::newRow("table") << "no such table: emp"
+                               << "ORA-00942: table or view does not exist";
+        QTest::newRow("column") << "no such column: e.sal"
+                                << "ORA-00904: \"E\".\"SAL\": invalid identifier";
         QTest::newRow("unique") << "UNIQUE constraint failed: dept.deptno"
                                 << "ORA-00001: unique constraint (DEPT.DEPTNO) violated";
         QTest::newRow("not null") << "NOT NULL constraint failed: t.x"
                                   << "ORA-01400: cannot insert NULL into (\"T\".\"X\")";
         QTest::newRow("foreign key") << "FOREIGN KEY constraint failed"
                                      << "ORA-02291: integrity constraint violated - parent key not found";
-        QTest::newRow("exists") << "table t already exists" << "ORA-00955: name is already used by an existing object";
-        QTest::newRow("incomplete") << "incomplete input" << "ORA-00921: unexpected end of SQL command";
-        QTest::newRow("own ORA") << "ORA-01722: invalid number" << "ORA-01722: invalid number";
+        QTest::newRow("exists") << "table t already exists"
+                                << "ORA-00955: name is already used by an existing object";
+        QTest::newRow("incomplete") << "incomplete input"
+                                    << "ORA-00921: unexpected end of SQL command";
+        QTest::newRow("own ORA") << "ORA-01722: invalid number"
+                                 << "ORA-01722: invalid number";
     }
     void errorMapping()
     {
@@ -308,12 +338,18 @@ private slots:
     {
         QTest::addColumn<QString>("in");
         QTest::addColumn<QString>("out");
-        QTest::newRow("brackets") << "select q'[O'BRIEN]' from dual" << "select 'O''BRIEN' from dual";
-        QTest::newRow("capital Q, braces") << "x = Q'{a]'b}'" << "x = 'a]''b'";
-        QTest::newRow("same character") << "x = q'#it's#'" << "x = 'it''s'";
-        QTest::newRow("empty") << "x = q'[]'" << "x = ''";
-        QTest::newRow("word ending in q") << "select seq'x' from t" << "select seq'x' from t";
-        QTest::newRow("not closed") << "x = q'[abc" << "x = q'[abc";
+        QTest::newRow("brackets") << "select q'[O'BRIEN]' from dual"
+                                  << "select 'O''BRIEN' from dual";
+        QTest::newRow("capital Q, braces") << "x = Q'{a]'b}'"
+                                           << "x = 'a]''b'";
+        QTest::newRow("same character") << "x = q'#it's#'"
+                                        << "x = 'it''s'";
+        QTest::newRow("empty") << "x = q'[]'"
+                               << "x = ''";
+        QTest::newRow("word ending in q") << "select seq'x' from t"
+                                          << "select seq'x' from t";
+        QTest::newRow("not closed") << "x = q'[abc"
+                                    << "x = q'[abc";
     }
 
     void qQuotedLiterals()

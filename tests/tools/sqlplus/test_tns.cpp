@@ -76,89 +76,130 @@ private slots:
         QTest::addColumn<QString>("problem"); // part of the one problem line expected, or empty: none
 
         const QByteArray ab = entry("A", "ha", "1521", "sa") + entry("B", "hb", "1522", "sb");
-        QTest::newRow("plain alias, any case") << ab << Files{} << QByteArray() << "b" << "TCP hb:1522/sb" << "";
-        QTest::newRow("unknown alias") << ab << Files{} << QByteArray() << "C" << "-" << "";
+        QTest::newRow("plain alias, any case") << ab << Files{} << QByteArray() << "b"
+                                               << "TCP hb:1522/sb"
+                                               << "";
+        QTest::newRow("unknown alias") << ab << Files{} << QByteArray() << "C"
+                                       << "-"
+                                       << "";
         QTest::newRow("duplicate: first wins")
             << entry("A", "first", "1", "s") + entry("a", "second", "2", "s") << Files{} << QByteArray() << "A"
-            << "TCP first:1/s" << "";
+            << "TCP first:1/s"
+            << "";
         QTest::newRow("quoted value holds parentheses")
             << QByteArray("Q = (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = hq)(PORT = 7)\n"
                           "  (ARGS = '(DESCRIPTION=(LOCAL=YES)(ADDRESS=(PROTOCOL=beq)))'))\n"
                           "  (CONNECT_DATA = (SERVICE_NAME = kept)))\n") +
                    entry("AFTER", "h2", "8", "s2")
-            << Files{} << QByteArray() << "q" << "TCP hq:7/kept" << "";
+            << Files{} << QByteArray() << "q"
+            << "TCP hq:7/kept"
+            << "";
         QTest::newRow("quoted value holds a hash")
             << QByteArray("Q = (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = hq)(PORT = 7)(ARGS = \"a#b\"))\n"
                           "  (CONNECT_DATA = (SERVICE_NAME = kept)))\n")
-            << Files{} << QByteArray() << "Q" << "TCP hq:7/kept" << "";
+            << Files{} << QByteArray() << "Q"
+            << "TCP hq:7/kept"
+            << "";
         QTest::newRow("apostrophe in a comment is a comment")
             << QByteArray("# don't (touch)\nA = (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = h)(PORT = 1)))"
                           " # it's = here\n")
-            << Files{} << QByteArray() << "A" << "TCP h:1/" << "";
-        QTest::newRow("address list")
-            << QByteArray("L = (DESCRIPTION = (ADDRESS_LIST = (FAILOVER = on)\n"
-                          "  (ADDRESS = (PROTOCOL = TCP)(HOST = a)(PORT = 1))\n"
-                          "  (ADDRESS = (PROTOCOL = TCP)(HOST = b)(PORT = 2)))\n"
-                          "  (CONNECT_DATA = (SERVICE_NAME = s)))\n")
-            << Files{} << QByteArray() << "L" << "TCP a:1,b:2/s" << "";
-        QTest::newRow("IFILE relative")
-            << QByteArray("IFILE = sub/more.ora\n") + entry("A", "ha", "1", "s")
-            << Files{{"sub/more.ora", entry("M", "hm", "2", "sm")}} << QByteArray() << "m" << "TCP hm:2/sm" << "";
+            << Files{} << QByteArray() << "A"
+            << "TCP h:1/"
+            << "";
+        QTest::newRow("address list") << QByteArray("L = (DESCRIPTION = (ADDRESS_LIST = (FAILOVER = on)\n"
+                                                    "  (ADDRESS = (PROTOCOL = TCP)(HOST = a)(PORT = 1))\n"
+                                                    "  (ADDRESS = (PROTOCOL = TCP)(HOST = b)(PORT = 2)))\n"
+                                                    "  (CONNECT_DATA = (SERVICE_NAME = s)))\n")
+                                      << Files{} << QByteArray() << "L"
+                                      << "TCP a:1,b:2/s"
+                                      << "";
+        QTest::newRow("IFILE relative") << QByteArray("IFILE = sub/more.ora\n") + entry("A", "ha", "1", "s")
+                                        << Files{{"sub/more.ora", entry("M", "hm", "2", "sm")}} << QByteArray() << "m"
+                                        << "TCP hm:2/sm"
+                                        << "";
         QTest::newRow("IFILE quoted absolute")
-            << QByteArray("ifile = \"%DIR%/inc (1).ora\"\n")
-            << Files{{"inc (1).ora", entry("M", "hm", "2", "sm")}} << QByteArray() << "M" << "TCP hm:2/sm" << "";
+            << QByteArray("ifile = \"%DIR%/inc (1).ora\"\n") << Files{{"inc (1).ora", entry("M", "hm", "2", "sm")}}
+            << QByteArray() << "M"
+            << "TCP hm:2/sm"
+            << "";
         QTest::newRow("IFILE nested, relative to the including file")
             << QByteArray("IFILE = a/one.ora\n")
-            << Files{{"a/one.ora", "IFILE = b/two.ora\n"}, {"a/b/two.ora", entry("N", "hn", "3", "sn")}}
-            << QByteArray() << "N" << "TCP hn:3/sn" << "";
+            << Files{{"a/one.ora", "IFILE = b/two.ora\n"}, {"a/b/two.ora", entry("N", "hn", "3", "sn")}} << QByteArray()
+            << "N"
+            << "TCP hn:3/sn"
+            << "";
         QTest::newRow("IFILE keeps reading order: earlier entry wins")
-            << entry("D", "outer", "1", "s") + "IFILE = inc.ora\n" << Files{{"inc.ora", entry("D", "inner", "2", "s")}}
-            << QByteArray() << "D" << "TCP outer:1/s" << "";
+            << entry("D", "outer", "1", "s") + "IFILE = inc.ora\n"
+            << Files{{"inc.ora", entry("D", "inner", "2", "s")}} << QByteArray() << "D"
+            << "TCP outer:1/s"
+            << "";
         QTest::newRow("IFILE entry wins over a later one")
             << QByteArray("IFILE = inc.ora\n") + entry("D", "outer", "1", "s")
-            << Files{{"inc.ora", entry("D", "inner", "2", "s")}} << QByteArray() << "D" << "TCP inner:2/s" << "";
+            << Files{{"inc.ora", entry("D", "inner", "2", "s")}} << QByteArray() << "D"
+            << "TCP inner:2/s"
+            << "";
         QTest::newRow("IFILE cycle refused, the rest resolves")
             << QByteArray("IFILE = loop.ora\n") + entry("Z", "hz", "9", "sz")
-            << Files{{"loop.ora", "IFILE = tnsnames.ora\n"}} << QByteArray() << "Z" << "TCP hz:9/sz"
+            << Files{{"loop.ora", "IFILE = tnsnames.ora\n"}} << QByteArray() << "Z"
+            << "TCP hz:9/sz"
             << "refused: it includes itself";
         QTest::newRow("IFILE self cycle, alias missing")
-            << QByteArray("IFILE = ./tnsnames.ora\n") << Files{} << QByteArray() << "X" << "-"
+            << QByteArray("IFILE = ./tnsnames.ora\n") << Files{} << QByteArray() << "X"
+            << "-"
             << "refused: it includes itself";
         QTest::newRow("IFILE target missing")
             << QByteArray("IFILE = gone.ora\n") + entry("A", "ha", "1", "s") << Files{} << QByteArray() << "A"
-            << "TCP ha:1/s" << "gone.ora: No such file or directory";
+            << "TCP ha:1/s"
+            << "gone.ora: No such file or directory";
         QByteArray chain = "IFILE = c1.ora\n";
         Files chainFiles;
         for (int k = 1; k <= kMaxIfileDepth + 1; ++k)
             chainFiles.append({QString("c%1.ora").arg(k), QString("IFILE = c%1.ora\n").arg(k + 1).toUtf8()});
         chainFiles.append({QString("c%1.ora").arg(kMaxIfileDepth + 2), entry("DEEP", "h", "1", "s")});
-        QTest::newRow("IFILE too deep") << chain << chainFiles << QByteArray() << "DEEP" << "-"
+        QTest::newRow("IFILE too deep") << chain << chainFiles << QByteArray() << "DEEP"
+                                        << "-"
                                         << "nest deeper than 8 levels";
         QTest::newRow("IFILE is never an alias")
             << QByteArray("IFILE = inc.ora\n") << Files{{"inc.ora", entry("A", "h", "1", "s")}} << QByteArray()
-            << "IFILE" << "-" << "";
+            << "IFILE"
+            << "-"
+            << "";
         QTest::newRow("default domain appended first")
             << entry("ORCL.EXAMPLE.COM", "qualified", "1", "s") + entry("ORCL", "bare", "2", "s") << Files{}
-            << QByteArray("NAMES.DEFAULT_DOMAIN = example.com\n") << "orcl" << "TCP qualified:1/s" << "";
+            << QByteArray("NAMES.DEFAULT_DOMAIN = example.com\n") << "orcl"
+            << "TCP qualified:1/s"
+            << "";
         QTest::newRow("default domain: plain entry still found")
             << entry("ORCL", "bare", "2", "s") << Files{} << QByteArray("names.default_domain = .example.com\n")
-            << "ORCL" << "TCP bare:2/s" << "";
+            << "ORCL"
+            << "TCP bare:2/s"
+            << "";
         QTest::newRow("default domain: qualified identifier as written")
             << entry("ORCL.OTHER", "other", "3", "s") << Files{} << QByteArray("NAMES.DEFAULT_DOMAIN = example.com\n")
-            << "orcl.other" << "TCP other:3/s" << "";
+            << "orcl.other"
+            << "TCP other:3/s"
+            << "";
         QTest::newRow("directory path without TNSNAMES")
-            << ab << Files{} << QByteArray("NAMES.DIRECTORY_PATH = (EZCONNECT)\n") << "A" << "-" << "";
+            << ab << Files{} << QByteArray("NAMES.DIRECTORY_PATH = (EZCONNECT)\n") << "A"
+            << "-"
+            << "";
         QTest::newRow("directory path without EZCONNECT")
-            << ab << Files{} << QByteArray("NAMES.DIRECTORY_PATH = (TNSNAMES, LDAP)\n") << "h:1/s" << "-" << "";
+            << ab << Files{} << QByteArray("NAMES.DIRECTORY_PATH = (TNSNAMES, LDAP)\n") << "h:1/s"
+            << "-"
+            << "";
         QTest::newRow("directory path, continued lines")
             << ab << Files{} << QByteArray("NAMES.DIRECTORY_PATH =\n  (LDAP,\n   EZCONNECT)\n") << "h:1/s"
-            << "TCP h:1/s" << "";
+            << "TCP h:1/s"
+            << "";
         QTest::newRow("tnsnames before EZCONNECT")
-            << entry("h:1/s", "fromfile", "5", "f") << Files{} << QByteArray() << "h:1/s" << "TCP fromfile:5/f"
+            << entry("h:1/s", "fromfile", "5", "f") << Files{} << QByteArray() << "h:1/s"
+            << "TCP fromfile:5/f"
             << "";
         QTest::newRow("EZCONNECT before tnsnames")
             << entry("h:1/s", "fromfile", "5", "f") << Files{}
-            << QByteArray("NAMES.DIRECTORY_PATH = (EZCONNECT, TNSNAMES)\n") << "h:1/s" << "TCP h:1/s" << "";
+            << QByteArray("NAMES.DIRECTORY_PATH = (EZCONNECT, TNSNAMES)\n") << "h:1/s"
+            << "TCP h:1/s"
+            << "";
         const struct {
             const char* id;
             const char* expected;
@@ -188,16 +229,20 @@ private slots:
         QTest::newRow("descriptor as identifier")
             << QByteArray() << Files{} << QByteArray()
             << "(DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = hd)(PORT = 5))(CONNECT_DATA = (SERVICE_NAME = d)))"
-            << "TCP hd:5/d" << "";
+            << "TCP hd:5/d"
+            << "";
         QTest::newRow("descriptor with two addresses")
             << QByteArray() << Files{} << QByteArray()
             << "(DESCRIPTION=(LOAD_BALANCE=on)(ADDRESS=(PROTOCOL=TCP)(HOST=x)(PORT=1))"
                "(ADDRESS=(PROTOCOL=TCP)(HOST=y)(PORT=2))(CONNECT_DATA=(SID=orcl)))"
-            << "TCP x:1,y:2/orcl" << "";
+            << "TCP x:1,y:2/orcl"
+            << "";
         QTest::newRow("descriptor unfinished") << QByteArray() << Files{} << QByteArray() << "(DESCRIPTION = "
-                                               << "-" << "";
+                                               << "-"
+                                               << "";
         QTest::newRow("descriptor with trailing text")
-            << QByteArray() << Files{} << QByteArray() << "(DESCRIPTION=(ADDRESS=(PROTOCOL=TCP)(HOST=x))) junk" << "-"
+            << QByteArray() << Files{} << QByteArray() << "(DESCRIPTION=(ADDRESS=(PROTOCOL=TCP)(HOST=x))) junk"
+            << "-"
             << "";
     }
 
@@ -259,11 +304,16 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("fifo") << "fifo" << "not a regular file";
-        QTest::newRow("/dev/zero") << "zero" << "not a regular file";
-        QTest::newRow("folder") << "folder" << "";
-        QTest::newRow("too large") << "large" << "larger than";
-        QTest::newRow("line too long") << "longline" << "line 2 longer than";
+        QTest::newRow("fifo") << "fifo"
+                              << "not a regular file";
+        QTest::newRow("/dev/zero") << "zero"
+                                   << "not a regular file";
+        QTest::newRow("folder") << "folder"
+                                << "";
+        QTest::newRow("too large") << "large"
+                                   << "larger than";
+        QTest::newRow("line too long") << "longline"
+                                       << "line 2 longer than";
     }
     void refusedFiles()
     {

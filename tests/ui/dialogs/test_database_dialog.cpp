@@ -97,8 +97,8 @@ void TestDatabaseDialog::layout()
         cycle << (w == dlg.m_cbAlias->lineEdit() ? dlg.m_cbAlias : w);
         QTest::keyClick(w, Qt::Key_Tab);
     }
-    QCOMPARE(cycle, (QList<QWidget*>{dlg.m_cbAlias, dlg.m_cbVersion, dlg.userEdit(), dlg.passwordEdit(),
-                                     dlg.okButton(), dlg.cancelButton(), dlg.m_cbAlias}));
+    QCOMPARE(cycle, (QList<QWidget*>{dlg.m_cbAlias, dlg.m_cbVersion, dlg.userEdit(), dlg.passwordEdit(), dlg.okButton(),
+                                     dlg.cancelButton(), dlg.m_cbAlias}));
 }
 
 void TestDatabaseDialog::aliasSelection_data()
@@ -111,13 +111,20 @@ void TestDatabaseDialog::aliasSelection_data()
 
     const QStringList tns{"", "# old", "demo", "ORCL", "ORCL", "PROD.WORLD"};
     const QStringList world{"ORCL.WORLD", "PROD.WORLD"};
-    QTest::newRow("ORCL picks ORCL.WORLD") << "world.ora" << "ORCL" << world << 0 << "ORCL.WORLD";
-    QTest::newRow("orcl picks ORCL") << "tnsnames.ora" << "orcl" << tns << 3 << "ORCL";
-    QTest::newRow("prod picks PROD.WORLD") << "tnsnames.ora" << "prod" << tns << 5 << "PROD.WORLD";
-    QTest::newRow("unknown alias kept") << "world.ora" << "TEST" << world << -1 << "TEST";
-    QTest::newRow("longer than any entry") << "world.ora" << "ORCL.WORLD.COM" << world << -1 << "ORCL.WORLD.COM";
-    QTest::newRow("empty alias picks the first entry") << "world.ora" << "" << world << 0 << "ORCL.WORLD";
-    QTest::newRow("no alias file") << "" << "ORCL" << QStringList{} << -1 << "ORCL";
+    QTest::newRow("ORCL picks ORCL.WORLD") << "world.ora"
+                                           << "ORCL" << world << 0 << "ORCL.WORLD";
+    QTest::newRow("orcl picks ORCL") << "tnsnames.ora"
+                                     << "orcl" << tns << 3 << "ORCL";
+    QTest::newRow("prod picks PROD.WORLD") << "tnsnames.ora"
+                                           << "prod" << tns << 5 << "PROD.WORLD";
+    QTest::newRow("unknown alias kept") << "world.ora"
+                                        << "TEST" << world << -1 << "TEST";
+    QTest::newRow("longer than any entry") << "world.ora"
+                                           << "ORCL.WORLD.COM" << world << -1 << "ORCL.WORLD.COM";
+    QTest::newRow("empty alias picks the first entry") << "world.ora"
+                                                       << "" << world << 0 << "ORCL.WORLD";
+    QTest::newRow("no alias file") << ""
+                                   << "ORCL" << QStringList{} << -1 << "ORCL";
 }
 
 void TestDatabaseDialog::aliasSelection()

@@ -96,17 +96,20 @@ void TestPromptDialogs::oneParamLayout()
     QCOMPARE(dlg.okButton()->text(), QString("OK"));
     QCOMPARE(dlg.cancelButton()->text(), QString("Cancel"));
     QVERIFY(dlg.okButton()->isDefault());
-    QCOMPARE(tabCycle(&dlg, 4), (QList<QWidget*>{dlg.valueEdit(), dlg.okButton(), dlg.cancelButton(),
-                                                 dlg.valueEdit()}));
+    QCOMPARE(tabCycle(&dlg, 4),
+             (QList<QWidget*>{dlg.valueEdit(), dlg.okButton(), dlg.cancelButton(), dlg.valueEdit()}));
 }
 
 void TestPromptDialogs::oneParamCapitals_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("value");
-    QTest::newRow("blanks kept") << " scott " << " SCOTT ";
-    QTest::newRow("digits and signs") << "sys_42$x" << "SYS_42$X";
-    QTest::newRow("accented letters") << QString::fromUtf8("d\xC3\xA9j\xC3\xA0") << QString::fromUtf8("D\xC3\x89J\xC3\x80");
+    QTest::newRow("blanks kept") << " scott "
+                                 << " SCOTT ";
+    QTest::newRow("digits and signs") << "sys_42$x"
+                                      << "SYS_42$X";
+    QTest::newRow("accented letters") << QString::fromUtf8("d\xC3\xA9j\xC3\xA0")
+                                      << QString::fromUtf8("D\xC3\x89J\xC3\x80");
 }
 
 void TestPromptDialogs::oneParamCapitals()
@@ -242,8 +245,8 @@ void TestPromptDialogs::twoParamLayout()
     QCOMPARE(dlg.windowTitle(), QString("Objects"));
     QCOMPARE(dlg.label1()->text(), QString("Owner"));
     QCOMPARE(dlg.label2()->text(), QString("Type"));
-    QCOMPARE(tabCycle(&dlg, 5), (QList<QWidget*>{dlg.value1Edit(), dlg.value2Edit(), dlg.okButton(),
-                                                 dlg.cancelButton(), dlg.value1Edit()}));
+    QCOMPARE(tabCycle(&dlg, 5), (QList<QWidget*>{dlg.value1Edit(), dlg.value2Edit(), dlg.okButton(), dlg.cancelButton(),
+                                                 dlg.value1Edit()}));
     QTest::keyClicks(dlg.value2Edit(), "table");
     QCOMPARE(dlg.value2Edit()->text(), QString("TABLE"));
 }
@@ -286,8 +289,8 @@ void TestPromptDialogs::queryLayout()
     open(dlg, rep);
     QCOMPARE(dlg.windowTitle(), QString("Free query"));
     QVERIFY(!dlg.queryEdit()->isReadOnly());
-    QCOMPARE(tabCycle(&dlg, 4), (QList<QWidget*>{dlg.queryEdit(), dlg.okButton(), dlg.cancelButton(),
-                                                 dlg.queryEdit()}));
+    QCOMPARE(tabCycle(&dlg, 4),
+             (QList<QWidget*>{dlg.queryEdit(), dlg.okButton(), dlg.cancelButton(), dlg.queryEdit()}));
 }
 
 void TestPromptDialogs::queryEnterPressesOk_data()

@@ -20,8 +20,7 @@ using namespace pellix::ui;
 using dialogtest::ModalDriver;
 using dialogtest::open;
 
-class TestPromptRecall : public QObject
-{
+class TestPromptRecall : public QObject {
     Q_OBJECT
 private slots:
     void walk_data();

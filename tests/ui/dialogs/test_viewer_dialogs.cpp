@@ -144,10 +144,14 @@ void TestViewerDialogs::displayText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("CR LF") << "a\r\nb\r\n" << "a\nb\n";
-    QTest::newRow("cut after CR") << "a\r\nb\r" << "a\nb";
-    QTest::newRow("lone CR") << "a\rb" << "a\nb";
-    QTest::newRow("no line end") << "abc" << "abc";
+    QTest::newRow("CR LF") << "a\r\nb\r\n"
+                           << "a\nb\n";
+    QTest::newRow("cut after CR") << "a\r\nb\r"
+                                  << "a\nb";
+    QTest::newRow("lone CR") << "a\rb"
+                             << "a\nb";
+    QTest::newRow("no line end") << "abc"
+                                 << "abc";
 }
 
 void TestViewerDialogs::displayText()
@@ -193,8 +197,8 @@ void TestViewerDialogs::descriptionMissingFile()
     ShowTaskDescriptionDialog(&owner, task("*FILE"), rep);
     QCoreApplication::processEvents();
     QCOMPARE(rejecter.seen(), 0);
-    QCOMPARE(messages(rep), (QStringList{"Error: The file missing.txt cannot be open",
-                                         "Error: The file  cannot be open"}));
+    QCOMPARE(messages(rep),
+             (QStringList{"Error: The file missing.txt cannot be open", "Error: The file  cannot be open"}));
     QCOMPARE(rep.messages[0].owner, static_cast<WindowHandle>(&owner));
 }
 
@@ -272,8 +276,8 @@ void TestViewerDialogs::westernBytesDecoded()
     Seen seen;
     std::unique_ptr<ModalDriver> driver(watchViewer<CSqlDlg>(seen, rep));
     ShowTaskSqlDialog(nullptr, task("", "", "fr.sql"), 0, rep);
-    QCOMPARE(seen.lines.mid(0, 2), (QStringList{QString::fromUtf8("-- Connect\xC3\xA9."),
-                                                QString::fromUtf8("-- d\xC3\xA9j\xC3\xA0")}));
+    QCOMPARE(seen.lines.mid(0, 2),
+             (QStringList{QString::fromUtf8("-- Connect\xC3\xA9."), QString::fromUtf8("-- d\xC3\xA9j\xC3\xA0")}));
 }
 
 QTEST_MAIN(TestViewerDialogs)

@@ -13,15 +13,31 @@ namespace {
 struct Panes final : PaneQueries {
     bool task = false, all = false, sel = false, empty = false;
     QStringList asked;
-    bool IsTaskSelected() override { asked << "task"; return task; }
-    bool IsAllSelected() override { asked << "all"; return all; }
-    bool HasSelection() override { asked << "sel"; return sel; }
-    bool IsTextEmpty() override { asked << "empty"; return empty; }
+    bool IsTaskSelected() override
+    {
+        asked << "task";
+        return task;
+    }
+    bool IsAllSelected() override
+    {
+        asked << "all";
+        return all;
+    }
+    bool HasSelection() override
+    {
+        asked << "sel";
+        return sel;
+    }
+    bool IsTextEmpty() override
+    {
+        asked << "empty";
+        return empty;
+    }
 };
 
-const int kRuled[] = {ID_REFRESH,  ID_CHOOSE_DATABASE,   ID_RESULT_COPY, ID_HELP_CONTENT,    ID_TASK_SQL,
-                      ID_RESULT_SELECT_ALL, ID_RESULT_FIND, ID_RESULT_FIND_NEXT, ID_TASK_DESCRIPTION,
-                      ID_OPEN_CATALOGUE_FOLDER};
+const int kRuled[] = {ID_REFRESH,          ID_CHOOSE_DATABASE,      ID_RESULT_COPY, ID_HELP_CONTENT,
+                      ID_TASK_SQL,         ID_RESULT_SELECT_ALL,    ID_RESULT_FIND, ID_RESULT_FIND_NEXT,
+                      ID_TASK_DESCRIPTION, ID_OPEN_CATALOGUE_FOLDER};
 
 } // namespace
 
@@ -41,7 +57,8 @@ private slots:
         QTest::newRow("task, empty text") << true << true << false << true
                                           << "ID_RESULT_COPY ID_RESULT_FIND ID_RESULT_FIND_NEXT ID_RESULT_SELECT_ALL";
         QTest::newRow("task, caret in text") << true << false << false << false << "ID_RESULT_COPY";
-        QTest::newRow("folder, part selected") << false << false << true << false << "ID_REFRESH ID_TASK_DESCRIPTION ID_TASK_SQL";
+        QTest::newRow("folder, part selected")
+            << false << false << true << false << "ID_REFRESH ID_TASK_DESCRIPTION ID_TASK_SQL";
         QTest::newRow("task, all selected") << true << true << true << false << "ID_RESULT_SELECT_ALL";
     }
     void enableRules()
@@ -86,22 +103,38 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("command");
-        QTest::newRow("F1") << "F1" << "ID_TASK_DESCRIPTION";
-        QTest::newRow("F3") << "F3" << "ID_RESULT_FIND_NEXT";
-        QTest::newRow("F4") << "F4" << "ID_TASK_SQL";
-        QTest::newRow("F5") << "F5" << "ID_REFRESH";
-        QTest::newRow("F6") << "F6" << "ID_CHOOSE_DATABASE";
-        QTest::newRow("Ctrl+F5") << "Ctrl+F5" << "ID_RUN_FLEET";
-        QTest::newRow("Ctrl+A") << "Ctrl+A" << "ID_RESULT_SELECT_ALL";
-        QTest::newRow("Ctrl+C") << "Ctrl+C" << "ID_RESULT_COPY";
-        QTest::newRow("Ctrl+F") << "Ctrl+F" << "ID_RESULT_FIND";
-        QTest::newRow("Tab") << "Tab" << "ID_SWITCH_PANE";
-        QTest::newRow("Backtab") << "Backtab" << "ID_SWITCH_PANE";
-        QTest::newRow("Shift+Backtab") << "Shift+Backtab" << "ID_SWITCH_PANE";
-        QTest::newRow("Shift+Tab") << "Shift+Tab" << "0";
-        QTest::newRow("Alt+F4 belongs to the window system") << "Alt+F4" << "0";
-        QTest::newRow("Shift+F5") << "Shift+F5" << "0";
-        QTest::newRow("A") << "A" << "0";
+        QTest::newRow("F1") << "F1"
+                            << "ID_TASK_DESCRIPTION";
+        QTest::newRow("F3") << "F3"
+                            << "ID_RESULT_FIND_NEXT";
+        QTest::newRow("F4") << "F4"
+                            << "ID_TASK_SQL";
+        QTest::newRow("F5") << "F5"
+                            << "ID_REFRESH";
+        QTest::newRow("F6") << "F6"
+                            << "ID_CHOOSE_DATABASE";
+        QTest::newRow("Ctrl+F5") << "Ctrl+F5"
+                                 << "ID_RUN_FLEET";
+        QTest::newRow("Ctrl+A") << "Ctrl+A"
+                                << "ID_RESULT_SELECT_ALL";
+        QTest::newRow("Ctrl+C") << "Ctrl+C"
+                                << "ID_RESULT_COPY";
+        QTest::newRow("Ctrl+F") << "Ctrl+F"
+                                << "ID_RESULT_FIND";
+        QTest::newRow("Tab") << "Tab"
+                             << "ID_SWITCH_PANE";
+        QTest::newRow("Backtab") << "Backtab"
+                                 << "ID_SWITCH_PANE";
+        QTest::newRow("Shift+Backtab") << "Shift+Backtab"
+                                       << "ID_SWITCH_PANE";
+        QTest::newRow("Shift+Tab") << "Shift+Tab"
+                                   << "0";
+        QTest::newRow("Alt+F4 belongs to the window system") << "Alt+F4"
+                                                             << "0";
+        QTest::newRow("Shift+F5") << "Shift+F5"
+                                  << "0";
+        QTest::newRow("A") << "A"
+                           << "0";
     }
     void keys()
     {

@@ -64,8 +64,8 @@ private slots:
         QTest::newRow("lone CR") << QByteArray("a\rb\r") << QStringList{"a", "b", ""};
         QTest::newRow("CR CR LF") << QByteArray("a\r\r\nb") << QStringList{"a", "", "b"};
         QTest::newRow("empty lines") << QByteArray("\r\n\n\r") << QStringList{"", "", "", ""};
-        QTest::newRow("UTF-8 and Windows-1252 lines")
-            << QByteArray("Connect\xc3\xa9.\r\nConnect\xe9. \x80\r\n") << QStringList{"Connect\u00e9.", "Connect\u00e9. \u20ac", ""};
+        QTest::newRow("UTF-8 and Windows-1252 lines") << QByteArray("Connect\xc3\xa9.\r\nConnect\xe9. \x80\r\n")
+                                                      << QStringList{"Connect\u00e9.", "Connect\u00e9. \u20ac", ""};
         QTest::newRow("NUL kept") << QByteArray("a\0b\n", 4) << QStringList{QString(QChar(u'a')) + QChar(0) + "b", ""};
     }
     void lineIndex()
@@ -145,13 +145,16 @@ private slots:
         QTest::newRow("CR LF in the string matches nothing") << rows << "alpha\r\nrow" << false << 0 << -1;
         QTest::newRow("after multi-byte characters")
             << QByteArray("\xc3\xa9\xf0\x9f\x98\x80 abc\r\nx ABC") << "abc" << true << 6 << -1;
-        QTest::newRow("non-ASCII, any case") << QByteArray("x \xc3\x89T\xc3\x89 y") << "\u00e9t\u00e9" << false << 0 << -1;
-        QTest::newRow("non-ASCII, with case") << QByteArray("x \xc3\x89T\xc3\x89 \xc3\xa9t\xc3\xa9") << "\u00e9t\u00e9"
-                                              << true << 0 << -1;
-        QTest::newRow("non-ASCII in Windows-1252 text") << QByteArray("x \xe9t\xe9 y \xc3\xa9t\xc3\xa9") << "\u00e9t\u00e9"
-                                                        << true << 0 << -1;
+        QTest::newRow("non-ASCII, any case")
+            << QByteArray("x \xc3\x89T\xc3\x89 y") << "\u00e9t\u00e9" << false << 0 << -1;
+        QTest::newRow("non-ASCII, with case")
+            << QByteArray("x \xc3\x89T\xc3\x89 \xc3\xa9t\xc3\xa9") << "\u00e9t\u00e9" << true << 0 << -1;
+        QTest::newRow("non-ASCII in Windows-1252 text")
+            << QByteArray("x \xe9t\xe9 y \xc3\xa9t\xc3\xa9") << "\u00e9t\u00e9" << true << 0 << -1;
         QTest::newRow("Kelvin sign folds to k") << QByteArray("mar\xe2\x84\xaa ok") << "mark" << false << 0 << -1;
-        QTest::newRow("long s folds to s") << QByteArray("ca\xc5\xbf" "e") << "case" << false << 0 << -1;
+        QTest::newRow("long s folds to s") << QByteArray("ca\xc5\xbf"
+                                                         "e")
+                                           << "case" << false << 0 << -1;
         QTest::newRow("Kelvin sign with case") << QByteArray("mar\xe2\x84\xaa mark") << "mark" << true << 0 << -1;
         QTest::newRow("one long line") << QByteArray(5000, 'x') + "NeedlE" + QByteArray(300, 'y') << "needle" << false
                                        << 0 << -1;
@@ -161,7 +164,8 @@ private slots:
         QByteArray big;
         for (int i = 0; i < 3000; ++i)
             big += "0000 ordinary row text\r\n";
-        QTest::newRow("near the end of many lines") << big + "last NEEDLE row\r\n" << "needle" << false << 0 << -1;
+        QTest::newRow("near the end of many lines") << big + "last NEEDLE row\r\n"
+                                                    << "needle" << false << 0 << -1;
     }
     void search()
     {

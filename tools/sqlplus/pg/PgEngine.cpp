@@ -50,10 +50,7 @@ constexpr int kDefaultConnectTimeout = 5;
 constexpr const char* kSavepoint = "pellix_statement";
 
 // Fractional-second digits of a time type's modifier (6 when unspecified).
-int fractionDigits(int typmod)
-{
-    return typmod < 0 ? 6 : (typmod & 0xFFFF);
-}
+int fractionDigits(int typmod) { return typmod < 0 ? 6 : (typmod & 0xFFFF); }
 
 ColumnInfo columnOf(const PGresult* res, int i)
 {
@@ -141,7 +138,7 @@ std::string firstWord(const std::string& sql)
 
 bool isTransactionControl(const std::string& word)
 {
-    static const char* const kWords[] = {"BEGIN", "START", "COMMIT", "END", "ROLLBACK",
+    static const char* const kWords[] = {"BEGIN", "START",     "COMMIT",  "END",    "ROLLBACK",
                                          "ABORT", "SAVEPOINT", "RELEASE", "PREPARE"};
     for (const char* w : kWords)
         if (word == w)
@@ -266,7 +263,8 @@ public:
     {
         // Notices (RAISE NOTICE, "there is no transaction in progress") are
         // not part of SQL*Plus output.
-        PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
+        PQsetNoticeProcessor(
+            m_conn, [](void*, const char*) {}, nullptr);
         if (m_cancel) {
             SignalGuard guard;
             g_cancel.store(m_cancel);
@@ -437,8 +435,10 @@ private:
                 if ((verb == "INSERT" || verb == "UPDATE" || verb == "DELETE" || verb == "MERGE") && *tuples) {
                     r.kind = ExecResult::Kind::Rows;
                     r.rowCount = std::atoll(tuples);
-                    r.verb = verb == "INSERT" ? "created" : verb == "UPDATE" ? "updated"
-                           : verb == "DELETE" ? "deleted" : "merged";
+                    r.verb = verb == "INSERT"   ? "created"
+                             : verb == "UPDATE" ? "updated"
+                             : verb == "DELETE" ? "deleted"
+                                                : "merged";
                 } else {
                     r.kind = ExecResult::Kind::Done;
                     r.verb = doneMessage(tag);
@@ -538,8 +538,8 @@ ConnectFailure classifyRejection(PGconn* conn)
     if (PQconnectionNeedsPassword(conn))
         return ConnectFailure::BadLogin;
     const std::string msg = PQerrorMessage(conn);
-    const bool missingDatabase = msg.find("database \"") != std::string::npos &&
-                                 msg.find("\" does not exist") != std::string::npos;
+    const bool missingDatabase =
+        msg.find("database \"") != std::string::npos && msg.find("\" does not exist") != std::string::npos;
     if (missingDatabase || msg.find("the database system is") != std::string::npos ||
         msg.find("too many clients") != std::string::npos ||
         msg.find("remaining connection slots") != std::string::npos)
@@ -625,8 +625,8 @@ ConnectOutcome openPgEngine(const Descriptor& descriptor, const Credentials& cre
     while (PQstatus(conn) != CONNECTION_BAD && poll != PGRES_POLLING_OK && poll != PGRES_POLLING_FAILED) {
         const int fd = PQsocket(conn);
         if (fd >= 0) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) {
                 timedOut = true;
                 break;

@@ -103,8 +103,8 @@ inline QByteArray tnsEntry(const QString& alias, const QString& host, const QStr
 
 } // namespace pgtest
 
-#define PG_REQUIRE_SERVER(server)                                                                  \
-    do {                                                                                           \
-        if (!(server).ok)                                                                          \
-            QSKIP("PELLIX_PG_ENV is not set: no PostgreSQL test server (./test.sh starts one)");   \
+#define PG_REQUIRE_SERVER(server)                                                                                      \
+    do {                                                                                                               \
+        if (!(server).ok)                                                                                              \
+            QSKIP("PELLIX_PG_ENV is not set: no PostgreSQL test server (./test.sh starts one)");                       \
     } while (0)

@@ -83,10 +83,11 @@ class TestPgConnect : public QObject {
     int runningProbes(Engine& engine, const QString& marker)
     {
         FirstValue v;
-        const ExecResult r = engine.execute(
-            "select count(*) from pg_stat_activity where pid <> pg_backend_pid() and state = 'active' "
-            "and query like '%" + marker.toStdString() + "%'",
-            v);
+        const ExecResult r =
+            engine.execute("select count(*) from pg_stat_activity where pid <> pg_backend_pid() and state = 'active' "
+                           "and query like '%" +
+                               marker.toStdString() + "%'",
+                           v);
         engine.commit(); // a fresh snapshot of the statistics next time
         return r.error ? -1 : std::atoi(v.value.c_str());
     }
@@ -102,15 +103,19 @@ private slots:
         const QString live = address("%H", "%P");
         const QString dead = address("127.0.0.1", "%X");
         const QString data = "(CONNECT_DATA = (SERVICE_NAME = %D))";
-        QTest::newRow("alias") << "A = (DESCRIPTION = " + live + data + ")\n" << "A" << true;
+        QTest::newRow("alias") << "A = (DESCRIPTION = " + live + data + ")\n"
+                               << "A" << true;
         QTest::newRow("failover: dead then live")
-            << "F = (DESCRIPTION = (ADDRESS_LIST = " + dead + live + ")" + data + ")\n" << "F" << true;
+            << "F = (DESCRIPTION = (ADDRESS_LIST = " + dead + live + ")" + data + ")\n"
+            << "F" << true;
         QTest::newRow("failover off: dead first only")
-            << "F = (DESCRIPTION = (FAILOVER = off)" + dead + live + data + ")\n" << "F" << false;
+            << "F = (DESCRIPTION = (FAILOVER = off)" + dead + live + data + ")\n"
+            << "F" << false;
         QTest::newRow("load balance still fails over")
-            << "F = (DESCRIPTION = (LOAD_BALANCE = on)" + dead + live + dead + data + ")\n" << "F" << true;
-        QTest::newRow("every address dead")
-            << "F = (DESCRIPTION = " + dead + dead + data + ")\n" << "F" << false;
+            << "F = (DESCRIPTION = (LOAD_BALANCE = on)" + dead + live + dead + data + ")\n"
+            << "F" << true;
+        QTest::newRow("every address dead") << "F = (DESCRIPTION = " + dead + dead + data + ")\n"
+                                            << "F" << false;
         QTest::newRow("included by IFILE") << QString("IFILE = inc/more.ora\n") << "M" << true;
         QTest::newRow("EZCONNECT") << QString() << "%H:%P/%D" << true;
         QTest::newRow("EZCONNECT with //") << QString() << "//%H:%P/%D" << true;

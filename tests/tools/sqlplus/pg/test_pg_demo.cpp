@@ -93,39 +93,41 @@ private slots:
 
         // Something for the size, index and bloat tasks to find.
         ScratchDir scratch;
-        scratch.write("setup.sql", QStringLiteral("connect %1/%2@PGTEST;\n"
-                                                  "drop table if exists pellix_demo_orders;\n"
-                                                  "create table pellix_demo_orders (id integer primary key, note text);\n"
-                                                  "insert into pellix_demo_orders select g, repeat('x', 50) from generate_series(1, 2000) g;\n"
-                                                  "delete from pellix_demo_orders where id % 2 = 0;\n"
-                                                  "analyze pellix_demo_orders;\n"
-                                                  // A copy of the primary key for the duplicate indexes.
-                                                  "create index pellix_demo_orders_id_copy on pellix_demo_orders (id);\n"
-                                                  // Pages but no statistics: the bloat task has no estimate.
-                                                  "drop table if exists pellix_demo_unanalyzed;\n"
-                                                  "create table pellix_demo_unanalyzed (id integer, note text)"
-                                                  " with (autovacuum_enabled = false);\n"
-                                                  "insert into pellix_demo_unanalyzed select g, repeat('y', 40)"
-                                                  " from generate_series(1, 2000) g;\n"
-                                                  "create index pellix_demo_unanalyzed_id on pellix_demo_unanalyzed (id);\n"
-                                                  // A partitioned table holds its data in its partitions.
-                                                  "drop table if exists pellix_demo_parted;\n"
-                                                  "create table pellix_demo_parted (id integer, note text)"
-                                                  " partition by range (id);\n"
-                                                  "create table pellix_demo_parted_low partition of pellix_demo_parted"
-                                                  " for values from (0) to (10000);\n"
-                                                  "create table pellix_demo_parted_high partition of pellix_demo_parted"
-                                                  " for values from (10000) to (20000);\n"
-                                                  "insert into pellix_demo_parted select g, repeat('z', 100)"
-                                                  " from generate_series(1, 19999) g;\n"
-                                                  "analyze pellix_demo_parted;\n"
-                                                  "drop sequence if exists pellix_demo_ticket;\n"
-                                                  "create sequence pellix_demo_ticket maxvalue 100;\n"
-                                                  "select setval('pellix_demo_ticket', 95);\n"
-                                                  "commit;\n"
-                                                  "quit;\n")
-                                       .arg(m_server.user, m_server.password)
-                                       .toUtf8());
+        scratch.write(
+            "setup.sql",
+            QStringLiteral("connect %1/%2@PGTEST;\n"
+                           "drop table if exists pellix_demo_orders;\n"
+                           "create table pellix_demo_orders (id integer primary key, note text);\n"
+                           "insert into pellix_demo_orders select g, repeat('x', 50) from generate_series(1, 2000) g;\n"
+                           "delete from pellix_demo_orders where id % 2 = 0;\n"
+                           "analyze pellix_demo_orders;\n"
+                           // A copy of the primary key for the duplicate indexes.
+                           "create index pellix_demo_orders_id_copy on pellix_demo_orders (id);\n"
+                           // Pages but no statistics: the bloat task has no estimate.
+                           "drop table if exists pellix_demo_unanalyzed;\n"
+                           "create table pellix_demo_unanalyzed (id integer, note text)"
+                           " with (autovacuum_enabled = false);\n"
+                           "insert into pellix_demo_unanalyzed select g, repeat('y', 40)"
+                           " from generate_series(1, 2000) g;\n"
+                           "create index pellix_demo_unanalyzed_id on pellix_demo_unanalyzed (id);\n"
+                           // A partitioned table holds its data in its partitions.
+                           "drop table if exists pellix_demo_parted;\n"
+                           "create table pellix_demo_parted (id integer, note text)"
+                           " partition by range (id);\n"
+                           "create table pellix_demo_parted_low partition of pellix_demo_parted"
+                           " for values from (0) to (10000);\n"
+                           "create table pellix_demo_parted_high partition of pellix_demo_parted"
+                           " for values from (10000) to (20000);\n"
+                           "insert into pellix_demo_parted select g, repeat('z', 100)"
+                           " from generate_series(1, 19999) g;\n"
+                           "analyze pellix_demo_parted;\n"
+                           "drop sequence if exists pellix_demo_ticket;\n"
+                           "create sequence pellix_demo_ticket maxvalue 100;\n"
+                           "select setval('pellix_demo_ticket', 95);\n"
+                           "commit;\n"
+                           "quit;\n")
+                .arg(m_server.user, m_server.password)
+                .toUtf8());
         QProcess setup;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("TNS_ADMIN", m_dir.path());
@@ -142,20 +144,17 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QStringList>("expected"); // lines or fragments the result must hold
-        QTest::newRow("sessions") << "Sessions" << QStringList{}
-                                  << QStringList{"       PID USER_NAME", "checkpointer"};
+        QTest::newRow("sessions") << "Sessions" << QStringList{} << QStringList{"       PID USER_NAME", "checkpointer"};
         QTest::newRow("locks") << "Locks and blocked sessions" << QStringList{}
                                << QStringList{"BLOCKED_SESSIONS", "               0"};
-        QTest::newRow("database sizes") << "Database sizes" << QStringList{}
-                                        << QStringList{"DATABASE", "pellix_test"};
+        QTest::newRow("database sizes") << "Database sizes" << QStringList{} << QStringList{"DATABASE", "pellix_test"};
         QTest::newRow("table sizes") << "Table sizes" << QStringList{"--arg1", "PUBLIC"}
                                      << QStringList{"TABLE_NAME", "pellix_demo_orders"};
-        QTest::newRow("table sizes, all schemas") << "Table sizes" << QStringList{"--arg1", "%"}
-                                                  << QStringList{"pellix_demo_orders"};
+        QTest::newRow("table sizes, all schemas")
+            << "Table sizes" << QStringList{"--arg1", "%"} << QStringList{"pellix_demo_orders"};
         QTest::newRow("index sizes") << "Index sizes and use" << QStringList{"--arg1", "PUBLIC"}
                                      << QStringList{"pellix_demo_orders_pkey", "TRUE"};
-        QTest::newRow("bloat") << "Bloat estimate" << QStringList{}
-                               << QStringList{"BLOAT_PCT", "pellix_demo_orders"};
+        QTest::newRow("bloat") << "Bloat estimate" << QStringList{} << QStringList{"BLOAT_PCT", "pellix_demo_orders"};
         QTest::newRow("bloat without statistics")
             << "Bloat estimate" << QStringList{}
             << QStringList{"pellix_demo_unanalyzed                           19                no estimate"
@@ -171,10 +170,12 @@ private slots:
         QTest::newRow("xmin horizon") << "What holds back the xmin horizon" << QStringList{} << QStringList{};
         QTest::newRow("vacuum health") << "Vacuum and analyze health" << QStringList{}
                                        << QStringList{"DEAD_ROWS", "pellix_demo_orders", "MAX_WORKERS"};
-        QTest::newRow("duplicate indexes") << "Invalid and duplicate indexes" << QStringList{}
-                                           << QStringList{"pellix_demo_orders_id_copy               pellix_demo_orders_pkey"};
+        QTest::newRow("duplicate indexes")
+            << "Invalid and duplicate indexes" << QStringList{}
+            << QStringList{"pellix_demo_orders_id_copy               pellix_demo_orders_pkey"};
         QTest::newRow("sequences") << "Sequences near their limit" << QStringList{}
-                                   << QStringList{"pellix_demo_ticket                               95         100       94.9"};
+                                   << QStringList{
+                                          "pellix_demo_ticket                               95         100       94.9"};
         QTest::newRow("wal archiving") << "WAL archiving and pg_wal size" << QStringList{}
                                        << QStringList{"ARCHIVE_MODE", " files, "};
         QTest::newRow("top sql") << "Top SQL by total time and I/O" << QStringList{} << QStringList{"HIT_PCT"};
@@ -244,11 +245,12 @@ private slots:
             if (!inTasks || f.size() < 13)
                 continue;
             const QString prompt = QString::fromLatin1(f[9]);
-            const Outcome r = run(QStringList{"--run", QString::number(index++), "--user", login} +
-                                      sample.value(prompt),
-                                  m_server.password);
+            const Outcome r =
+                run(QStringList{"--run", QString::number(index++), "--user", login} + sample.value(prompt),
+                    m_server.password);
             QCOMPARE(r.exitCode, 0);
-            QVERIFY2(!r.out.contains("ORA-") && !r.out.contains("SP2-"), qPrintable(QString::fromLatin1(f[3] + "\n" + r.out)));
+            QVERIFY2(!r.out.contains("ORA-") && !r.out.contains("SP2-"),
+                     qPrintable(QString::fromLatin1(f[3] + "\n" + r.out)));
         }
         QVERIFY(index >= 18);
     }
@@ -276,8 +278,8 @@ private slots:
         wait.start(builtProgram("pellix-sqlplus"), {"-S", "/nolog", "@wait.sql"});
         QVERIFY(wait.waitForStarted());
         QTest::qWait(1500);
-        const Outcome r = run({"--run", taskIndex("Locks and blocked sessions"), "--user", m_server.user},
-                              m_server.password);
+        const Outcome r =
+            run({"--run", taskIndex("Locks and blocked sessions"), "--user", m_server.user}, m_server.password);
         QVERIFY(hold.waitForFinished(30000));
         QVERIFY(wait.waitForFinished(30000));
         QVERIFY2(!r.out.contains("ORA-"), r.out.constData());
@@ -300,9 +302,9 @@ private slots:
     void aNonNumberIsRefusedAsOracleWould()
     {
         PG_REQUIRE_SERVER(m_server);
-        const Outcome r = run({"--run", taskIndex("Slow statements"), "--user", m_server.user, "--arg1", "TEN",
-                               "--arg2", "0"},
-                              m_server.password);
+        const Outcome r =
+            run({"--run", taskIndex("Slow statements"), "--user", m_server.user, "--arg1", "TEN", "--arg2", "0"},
+                m_server.password);
         QVERIFY2(r.out.contains("ORA-01722: invalid number"), r.out.constData());
     }
 

@@ -49,7 +49,9 @@ public:
 Descriptor descriptorFor(const QString& host, const QString& port, const QString& db, const QString& extra = {})
 {
     Descriptor d;
-    d.values = {{"PROTOCOL", "TCP"}, {"HOST", host.toStdString()}, {"PORT", port.toStdString()},
+    d.values = {{"PROTOCOL", "TCP"},
+                {"HOST", host.toStdString()},
+                {"PORT", port.toStdString()},
                 {"SERVICE_NAME", db.toStdString()}};
     if (!extra.isEmpty())
         d.values.emplace_back("CONNECT_TIMEOUT", extra.toStdString());
@@ -113,31 +115,50 @@ private slots:
         QTest::addColumn<QString>("sqlstate");
         QTest::addColumn<QString>("primary");
         QTest::addColumn<QString>("ora");
-        QTest::newRow("undefined table") << "42P01" << "relation \"x\" does not exist"
+        QTest::newRow("undefined table") << "42P01"
+                                         << "relation \"x\" does not exist"
                                          << "ORA-00942: table or view does not exist";
-        QTest::newRow("syntax") << "42601" << "syntax error at or near \"fro\""
+        QTest::newRow("syntax") << "42601"
+                                << "syntax error at or near \"fro\""
                                 << "ORA-00900: invalid SQL statement";
-        QTest::newRow("other class 42") << "42P10" << "invalid column reference" << "ORA-00900: invalid SQL statement";
-        QTest::newRow("unique") << "23505" << "duplicate key value violates unique constraint \"t_pkey\""
+        QTest::newRow("other class 42") << "42P10"
+                                        << "invalid column reference"
+                                        << "ORA-00900: invalid SQL statement";
+        QTest::newRow("unique") << "23505"
+                                << "duplicate key value violates unique constraint \"t_pkey\""
                                 << "ORA-00001: unique constraint violated";
-        QTest::newRow("privilege") << "42501" << "permission denied for table t" << "ORA-01031: insufficient privileges";
-        QTest::newRow("bad password") << "28P01" << "password authentication failed"
+        QTest::newRow("privilege") << "42501"
+                                   << "permission denied for table t"
+                                   << "ORA-01031: insufficient privileges";
+        QTest::newRow("bad password") << "28P01"
+                                      << "password authentication failed"
                                       << "ORA-01017: invalid username/password; logon denied";
-        QTest::newRow("bad authorization") << "28000" << "no pg_hba.conf entry"
+        QTest::newRow("bad authorization") << "28000"
+                                           << "no pg_hba.conf entry"
                                            << "ORA-01017: invalid username/password; logon denied";
-        QTest::newRow("undefined column") << "42703" << "column \"nme\" does not exist"
+        QTest::newRow("undefined column") << "42703"
+                                          << "column \"nme\" does not exist"
                                           << "ORA-00904: \"NME\": invalid identifier";
-        QTest::newRow("undefined function") << "42883" << "function foo(integer) does not exist"
+        QTest::newRow("undefined function") << "42883"
+                                            << "function foo(integer) does not exist"
                                             << "ORA-00904: \"FOO\": invalid identifier";
-        QTest::newRow("parent key") << "23503" << "insert or update on table \"c\" violates foreign key constraint"
+        QTest::newRow("parent key") << "23503"
+                                    << "insert or update on table \"c\" violates foreign key constraint"
                                     << "ORA-02291: integrity constraint violated - parent key not found";
-        QTest::newRow("child record") << "23503" << "update or delete on table \"p\" violates foreign key constraint"
+        QTest::newRow("child record") << "23503"
+                                      << "update or delete on table \"p\" violates foreign key constraint"
                                       << "ORA-02292: integrity constraint violated - child record found";
-        QTest::newRow("division") << "22012" << "division by zero" << "ORA-01476: divisor is equal to zero";
-        QTest::newRow("invalid number") << "22P02" << "invalid input syntax for type integer: \"x\""
+        QTest::newRow("division") << "22012"
+                                  << "division by zero"
+                                  << "ORA-01476: divisor is equal to zero";
+        QTest::newRow("invalid number") << "22P02"
+                                        << "invalid input syntax for type integer: \"x\""
                                         << "ORA-01722: invalid number";
-        QTest::newRow("raise exception") << "P0001" << "stock too low" << "ORA-20000: stock too low";
-        QTest::newRow("unmapped keeps the server's words") << "XX000" << "internal error"
+        QTest::newRow("raise exception") << "P0001"
+                                         << "stock too low"
+                                         << "ORA-20000: stock too low";
+        QTest::newRow("unmapped keeps the server's words") << "XX000"
+                                                           << "internal error"
                                                            << "ORA-20000: internal error (SQLSTATE XX000)";
     }
 
@@ -187,24 +208,38 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("width");
         QTest::addColumn<QString>("value"); // "<null>" for NULL
-        QTest::newRow("integer") << "42::integer" << "number" << 0 << "42";
-        QTest::newRow("bigint") << "-9000000000::bigint" << "number" << 0 << "-9000000000";
-        QTest::newRow("smallint") << "7::smallint" << "number" << 0 << "7";
-        QTest::newRow("numeric") << "12.50::numeric(6,2)" << "number" << 0 << "12.50";
-        QTest::newRow("double") << "0.5::float8" << "number" << 0 << "0.5";
-        QTest::newRow("text") << "'abc'::text" << "text" << 0 << "abc";
-        QTest::newRow("varchar(12)") << "'abc'::varchar(12)" << "text" << 12 << "abc";
-        QTest::newRow("char(3)") << "'a'::char(3)" << "text" << 3 << "a  ";
-        QTest::newRow("name") << "'pg'::name" << "text" << 63 << "pg";
-        QTest::newRow("boolean true") << "true" << "text" << 5 << "TRUE";
-        QTest::newRow("boolean false") << "1 = 2" << "text" << 5 << "FALSE";
-        QTest::newRow("date") << "'2024-02-29'::date" << "date" << 10 << "2024-02-29";
-        QTest::newRow("timestamp(0)") << "'2024-02-29 13:14:15'::timestamp(0)" << "date" << 19
-                                      << "2024-02-29 13:14:15";
-        QTest::newRow("timestamp") << "'2024-02-29 13:14:15.5'::timestamp" << "date" << 26
-                                   << "2024-02-29 13:14:15.5";
-        QTest::newRow("null integer") << "NULL::integer" << "number" << 0 << "<null>";
-        QTest::newRow("null text") << "NULL::text" << "text" << 0 << "<null>";
+        QTest::newRow("integer") << "42::integer"
+                                 << "number" << 0 << "42";
+        QTest::newRow("bigint") << "-9000000000::bigint"
+                                << "number" << 0 << "-9000000000";
+        QTest::newRow("smallint") << "7::smallint"
+                                  << "number" << 0 << "7";
+        QTest::newRow("numeric") << "12.50::numeric(6,2)"
+                                 << "number" << 0 << "12.50";
+        QTest::newRow("double") << "0.5::float8"
+                                << "number" << 0 << "0.5";
+        QTest::newRow("text") << "'abc'::text"
+                              << "text" << 0 << "abc";
+        QTest::newRow("varchar(12)") << "'abc'::varchar(12)"
+                                     << "text" << 12 << "abc";
+        QTest::newRow("char(3)") << "'a'::char(3)"
+                                 << "text" << 3 << "a  ";
+        QTest::newRow("name") << "'pg'::name"
+                              << "text" << 63 << "pg";
+        QTest::newRow("boolean true") << "true"
+                                      << "text" << 5 << "TRUE";
+        QTest::newRow("boolean false") << "1 = 2"
+                                       << "text" << 5 << "FALSE";
+        QTest::newRow("date") << "'2024-02-29'::date"
+                              << "date" << 10 << "2024-02-29";
+        QTest::newRow("timestamp(0)") << "'2024-02-29 13:14:15'::timestamp(0)"
+                                      << "date" << 19 << "2024-02-29 13:14:15";
+        QTest::newRow("timestamp") << "'2024-02-29 13:14:15.5'::timestamp"
+                                   << "date" << 26 << "2024-02-29 13:14:15.5";
+        QTest::newRow("null integer") << "NULL::integer"
+                                      << "number" << 0 << "<null>";
+        QTest::newRow("null text") << "NULL::text"
+                                   << "text" << 0 << "<null>";
     }
 
     void typeHints()
@@ -247,12 +282,18 @@ private slots:
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("ora");
         QTest::addColumn<int>("position");
-        QTest::newRow("missing table") << "select * from no_such_table" << "ORA-00942: table or view does not exist" << 14;
-        QTest::newRow("syntax") << "select * fro pg_class" << "ORA-00900: invalid SQL statement" << 9;
-        QTest::newRow("privilege") << "select * from pg_authid" << "ORA-01031: insufficient privileges" << -1;
-        QTest::newRow("column") << "select nme from pg_class" << "ORA-00904: \"NME\": invalid identifier" << 7;
-        QTest::newRow("division") << "select 1/0" << "ORA-01476: divisor is equal to zero" << -1;
-        QTest::newRow("two statements at once") << "select 1; select 2" << "ORA-00900: invalid SQL statement" << -1;
+        QTest::newRow("missing table") << "select * from no_such_table"
+                                       << "ORA-00942: table or view does not exist" << 14;
+        QTest::newRow("syntax") << "select * fro pg_class"
+                                << "ORA-00900: invalid SQL statement" << 9;
+        QTest::newRow("privilege") << "select * from pg_authid"
+                                   << "ORA-01031: insufficient privileges" << -1;
+        QTest::newRow("column") << "select nme from pg_class"
+                                << "ORA-00904: \"NME\": invalid identifier" << 7;
+        QTest::newRow("division") << "select 1/0"
+                                  << "ORA-01476: divisor is equal to zero" << -1;
+        QTest::newRow("two statements at once") << "select 1; select 2"
+                                                << "ORA-00900: invalid SQL statement" << -1;
     }
 
     void serverErrors()
@@ -289,7 +330,8 @@ private slots:
             // A unique violation in the middle keeps the rows before it.
             res = exec(*e, "insert into " + m_table + " values (1, 'dup')");
             QVERIFY(res.error);
-            QCOMPARE(QString::fromStdString(res.error->oraLine()), QStringLiteral("ORA-00001: unique constraint violated"));
+            QCOMPARE(QString::fromStdString(res.error->oraLine()),
+                     QStringLiteral("ORA-00001: unique constraint violated"));
             res = exec(*e, "update " + m_table + " set name = 'z' where id > 1");
             QCOMPARE(res.rowCount, 2LL);
             QCOMPARE(QString::fromStdString(res.verb), QStringLiteral("updated"));

@@ -108,23 +108,21 @@ private slots:
                           "---------- ---------- - -\n"
                           "         1              z\n"
                           "\n");
-        QTest::newRow("feedback counts six rows or more")
-            << QByteArray("select g from generate_series(1, 6) g;\n")
-            << QByteArray("\n"
-                          "         G\n"
-                          "----------\n"
-                          "         1\n"
-                          "         2\n"
-                          "         3\n"
-                          "         4\n"
-                          "         5\n"
-                          "         6\n"
-                          "\n"
-                          "6 rows selected.\n"
-                          "\n");
+        QTest::newRow("feedback counts six rows or more") << QByteArray("select g from generate_series(1, 6) g;\n")
+                                                          << QByteArray("\n"
+                                                                        "         G\n"
+                                                                        "----------\n"
+                                                                        "         1\n"
+                                                                        "         2\n"
+                                                                        "         3\n"
+                                                                        "         4\n"
+                                                                        "         5\n"
+                                                                        "         6\n"
+                                                                        "\n"
+                                                                        "6 rows selected.\n"
+                                                                        "\n");
         QTest::newRow("no rows selected")
-            << QByteArray("select 1 as a where false;\n")
-            << QByteArray("\nno rows selected\n\n");
+            << QByteArray("select 1 as a where false;\n") << QByteArray("\nno rows selected\n\n");
         QTest::newRow("COLUMN format and substitution")
             << QByteArray("column name format a6 heading 'Who'\ndefine who = 'pg'\nset verify off\n"
                           "select '&who' || 'user' as name;\n")
@@ -133,11 +131,12 @@ private slots:
                           "------\n"
                           "pguser\n"
                           "\n");
-        QTest::newRow("rows created")
-            << QByteArray("create temporary table t (id integer);\ninsert into t values (1), (2);\n")
-            << QByteArray("\nTable created.\n\n\n2 rows created.\n\n");
-        const QByteArray describeHead = " Name                                      Null?    Type\n"
-                                        " ----------------------------------------- -------- ----------------------------\n";
+        QTest::newRow("rows created") << QByteArray(
+                                             "create temporary table t (id integer);\ninsert into t values (1), (2);\n")
+                                      << QByteArray("\nTable created.\n\n\n2 rows created.\n\n");
+        const QByteArray describeHead =
+            " Name                                      Null?    Type\n"
+            " ----------------------------------------- -------- ----------------------------\n";
         QTest::newRow("DESCRIBE with Oracle type names")
             << QByteArray("set feedback off\ncreate temporary table pdept (deptno numeric(2) primary key,\n"
                           "dname varchar(14) not null, loc text, n integer, at timestamp(0));\ndescribe pdept\n")
@@ -167,10 +166,9 @@ private slots:
     void userNameFolds()
     {
         PG_REQUIRE_SERVER(m_server);
-        const QByteArray out =
-            runScript(QStringLiteral("connect %1/%2@PGT;\nshow user\nconnect \"%3\"/%2@PGT;\n")
-                          .arg(m_server.user.toUpper(), m_server.password, m_server.user.toUpper())
-                          .toUtf8());
+        const QByteArray out = runScript(QStringLiteral("connect %1/%2@PGT;\nshow user\nconnect \"%3\"/%2@PGT;\n")
+                                             .arg(m_server.user.toUpper(), m_server.password, m_server.user.toUpper())
+                                             .toUtf8());
         QCOMPARE(out, QByteArray("Connected.\nUSER is \"" + m_server.user.toUpper().toUtf8() +
                                  "\"\nERROR:\nORA-01017: invalid username/password; logon denied\n\n"));
     }
@@ -188,29 +186,25 @@ private slots:
     {
         QTest::addColumn<QByteArray>("sql");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("missing table")
-            << QByteArray("select * from no_such_table;\n")
-            << QByteArray("select * from no_such_table\n"
-                          "              *\n"
-                          "ERROR at line 1:\n"
-                          "ORA-00942: table or view does not exist\n");
-        QTest::newRow("syntax")
-            << QByteArray("select * fro pg_class;\n")
-            << QByteArray("select * fro pg_class\n"
-                          "         *\n"
-                          "ERROR at line 1:\n"
-                          "ORA-00900: invalid SQL statement\n");
-        QTest::newRow("unique violation")
-            << QByteArray("create temporary table u (id integer primary key);\n"
-                          "set feedback off\n"
-                          "insert into u values (1);\ninsert into u values (1);\n")
-            << QByteArray("insert into u values (1)\n"
-                          "*\n"
-                          "ERROR at line 1:\n"
-                          "ORA-00001: unique constraint violated\n");
+        QTest::newRow("missing table") << QByteArray("select * from no_such_table;\n")
+                                       << QByteArray("select * from no_such_table\n"
+                                                     "              *\n"
+                                                     "ERROR at line 1:\n"
+                                                     "ORA-00942: table or view does not exist\n");
+        QTest::newRow("syntax") << QByteArray("select * fro pg_class;\n")
+                                << QByteArray("select * fro pg_class\n"
+                                              "         *\n"
+                                              "ERROR at line 1:\n"
+                                              "ORA-00900: invalid SQL statement\n");
+        QTest::newRow("unique violation") << QByteArray("create temporary table u (id integer primary key);\n"
+                                                        "set feedback off\n"
+                                                        "insert into u values (1);\ninsert into u values (1);\n")
+                                          << QByteArray("insert into u values (1)\n"
+                                                        "*\n"
+                                                        "ERROR at line 1:\n"
+                                                        "ORA-00001: unique constraint violated\n");
         QTest::newRow("insufficient privileges")
-            << QByteArray("select * from pg_authid;\n")
-            << QByteArray("ORA-01031: insufficient privileges\n");
+            << QByteArray("select * from pg_authid;\n") << QByteArray("ORA-01031: insufficient privileges\n");
     }
 
     void errors()
@@ -218,7 +212,8 @@ private slots:
         PG_REQUIRE_SERVER(m_server);
         QFETCH(QByteArray, sql);
         QFETCH(QByteArray, expected);
-        const QByteArray out = runScript(connectLine() + sql + "select 'after' as still from pg_class limit 1;\nquit;\n");
+        const QByteArray out =
+            runScript(connectLine() + sql + "select 'after' as still from pg_class limit 1;\nquit;\n");
         QVERIFY2(out.contains(expected), out.constData());
         // The error undid only its own statement: the next query ran.
         QVERIFY2(out.contains("STILL\n-----\nafter\n"), out.constData());
@@ -228,9 +223,8 @@ private slots:
     {
         QTest::addColumn<QString>("logon");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("wrong password")
-            << "%1/wrong@PGT"
-            << QByteArray("ERROR:\nORA-01017: invalid username/password; logon denied\n");
+        QTest::newRow("wrong password") << "%1/wrong@PGT"
+                                        << QByteArray("ERROR:\nORA-01017: invalid username/password; logon denied\n");
         QTest::newRow("server down")
             << "%1/%2@DOWN"
             << QByteArray("ERROR: ORA-12500: TNS:listener failed to start a dedicated server process\n");
@@ -244,8 +238,8 @@ private slots:
         PG_REQUIRE_SERVER(m_server);
         QFETCH(QString, logon);
         QFETCH(QByteArray, expected);
-        const QString filled = logon.contains("%2") ? logon.arg(m_server.user, m_server.password)
-                                                    : logon.arg(m_server.user);
+        const QString filled =
+            logon.contains("%2") ? logon.arg(m_server.user, m_server.password) : logon.arg(m_server.user);
         const QByteArray connect = ("connect " + filled + ";\n").toUtf8();
         const QByteArray out = runScript(connect + "select 1 from pg_class;\nquit;\n");
         QVERIFY2(out.startsWith(expected), out.constData());
