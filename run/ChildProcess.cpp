@@ -270,6 +270,13 @@ void ChildProcess::terminate()
     m_pidfd = -1;
     m_pid = -1;
     m_ended = true;
+    // The group's other members die of the SIGKILL a moment later and come
+    // to this process, their subreaper, as they do: wait (briefly) until the
+    // group is empty, reaping them, so none is left behind as a zombie.
+    for (int waited = 0; waited < 500 && ::kill(-pid, 0) == 0; waited += 5) {
+        endDescendants();
+        sleepMs(5);
+    }
     endDescendants();
     useSubreaper(false);
 }

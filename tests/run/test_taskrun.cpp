@@ -381,9 +381,7 @@ void TestTaskRun::cancelledRun()
     QCOMPARE(host.cursorDepth, 0);
     QVERIFY(!QFileInfo::exists("__PELX.bat"));
     QVERIFY(!QFileInfo::exists("__PELX.sql"));
-    // The killed grandchild can reach this process (the run's subreaper) as
-    // a zombie just after the sweep; it must be gone, not running, shortly.
-    QTRY_VERIFY(noChildLeft());
+    QVERIFY(noChildLeft());
     QTRY_VERIFY(processGone(readPid("grandchild.pid")));
     QTRY_VERIFY(processGone(readPid("child.pid")));
 }
