@@ -1,5 +1,6 @@
 #include "journal/JournalCommands.h"
 
+#include "base/LineEnds.h"
 #include "journal/Journal.h"
 #include "run/LineDiff.h"
 
@@ -50,13 +51,8 @@ std::optional<JournalRun> runOf(Journal& journal, const std::string& id, std::FI
 
 std::string WithLfLineEnds(std::string_view text)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            continue;
-        out.push_back(text[i]);
-    }
+    std::string out(text);
+    NormalizeLineEnds(out, LoneCr::Keep);
     return out;
 }
 

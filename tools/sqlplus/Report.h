@@ -34,7 +34,7 @@ struct ComputeSpec {
     std::array<std::string, kComputeFnCount> labels; // the label of each chosen function
 };
 
-// One piece of a title's print specification.
+// One piece of a title: text, a variable, or a placement (CENTER, SKIP ...).
 struct TitleItem {
     enum class Kind { Text, Variable, Left, Center, Right, Skip, Col, Tab, Format };
     Kind kind = Kind::Text;

@@ -1,5 +1,5 @@
 REM test: SYSTEM/secret@T
-REM TTITLE's print specification (CENTER, RIGHT, FORMAT, SQL.PNO, SKIP) and
+REM TTITLE's print items (CENTER, RIGHT, FORMAT, SQL.PNO, SKIP) and
 REM BTITLE on the last line of each page; then the old form, whose first
 REM line carries _DATE and the page number; then SQL.PNO without FORMAT,
 REM which takes NUMWIDTH like a column.
