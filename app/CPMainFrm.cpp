@@ -263,6 +263,9 @@ void CPMainFrm::OnInitialUpdate(CPDoc& doc)
     connect(m_pResultView, &ui::CPEditVw::textChanged, this, &CPMainFrm::UpdateCommands);
     connect(m_pResultView, &ui::CPEditVw::selectionChanged, this, &CPMainFrm::UpdateCommands);
     connect(m_pResultView, &ui::CPEditVw::cursorPositionChanged, this, &CPMainFrm::UpdateCommands);
+    connect(m_pTreeView, &ui::CPTreeVw::runStateChanged, this, &CPMainFrm::UpdateCommands);
+    // The previous result looks stale from the start of a run until its end.
+    connect(m_pTreeView, &ui::CPTreeVw::runStateChanged, m_pResultView, &ui::CPEditVw::setStale);
     UpdateCommands();
     m_pTreeView->setFocus();
 }
@@ -284,21 +287,21 @@ bool CPMainFrm::IsTaskSelected() { return m_pTreeView->IsTaskSelected(); }
 bool CPMainFrm::IsAllSelected() { return m_pResultView->IsAllSelected(); }
 bool CPMainFrm::HasSelection() { return m_pResultView->HasSelection(); }
 bool CPMainFrm::IsTextEmpty() { return m_pResultView->IsTextEmpty(); }
+bool CPMainFrm::IsTaskRunning() { return m_pTreeView->isRunning(); }
 
 void CPMainFrm::UpdateCommands()
 {
+    // Commands without a rule of their own are enabled except during a run;
+    // the rules say so for every id, so all actions follow them.
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it)
-        if (HasUpdateRule(it.key()))
-            it.value()->setEnabled(IsCommandEnabled(it.key(), *this));
+        it.value()->setEnabled(IsCommandEnabled(it.key(), *this));
 }
 
 bool CPMainFrm::ExecuteCommand(int id)
 {
-    if (m_pTreeView->isRunning())
-        return false;
     // Asked again at the moment of the command: a key or a stale button of a
-    // disabled command does nothing.
-    if (HasUpdateRule(id) && !IsCommandEnabled(id, *this))
+    // disabled command does nothing (none does during a run).
+    if (!IsCommandEnabled(id, *this))
         return false;
     switch (id) {
     case ID_CHOOSE_DATABASE:

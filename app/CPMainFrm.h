@@ -58,7 +58,8 @@ public:
     QSplitter* splitter() const { return m_wndSplitter; }
     ui::LockIndicators* lockIndicators() const { return m_lockIndicators; }
 
-    // The update handler for every command that has a rule.
+    // The update handler: every command that has a rule, and during a run
+    // every command (the rules disable them all then).
     void UpdateCommands();
     // Routes a command as a key or a menu would: dropped when its rule disables it.
     bool ExecuteCommand(int id);
@@ -103,6 +104,7 @@ private:
     bool IsAllSelected() override;
     bool HasSelection() override;
     bool IsTextEmpty() override;
+    bool IsTaskRunning() override;
 
     void OnCreateClient();
     void createActions();

@@ -40,7 +40,8 @@ enum ExitCode {
     kExitUnreachable = 1, // "The database cannot be reached" (still printed)
     kExitUsage = 2,       // bad option, bad index, missing, empty or too long argument
     kExitStartup = 3,     // no SQL*Plus client found at start-up
-    kExitRunError = 4,    // the run reported an error (script not written, interpreter not started, files left)
+    kExitRunError = 4,    // the run reported an error (SQL file missing, script not written, interpreter or client
+                          // not started, files left)
     kExitCancelled = 130, // Ctrl+C during the run
 };
 
@@ -510,6 +511,7 @@ int runTask(const Options& o)
     case RunReport::Stage::NothingToRun:
         return kExitUsage;
     case RunReport::Stage::ScriptNotWritten:
+    case RunReport::Stage::NoSqlFile:
         return kExitRunError;
     case RunReport::Stage::Cancelled:
         std::fprintf(stderr, "pellix: %s\n", kCancelledRunText);
@@ -518,7 +520,7 @@ int runTask(const Options& o)
         break;
     }
     printResult(report.resultText, o.format);
-    if (report.startError || report.filesLeft)
+    if (report.startError || report.filesLeft || !report.programError.empty())
         return kExitRunError;
     if (report.resultText == kUnreachableText) {
         std::fprintf(stderr, "pellix: %s\n", kUnreachableText);

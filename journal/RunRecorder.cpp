@@ -22,7 +22,7 @@ RunOutcome OutcomeOf(const RunReport& report)
     case RunReport::Stage::Cancelled:
         return RunOutcome::Cancelled;
     case RunReport::Stage::Ran:
-        if (report.startError || report.filesLeft)
+        if (report.startError || report.filesLeft || !report.programError.empty())
             return RunOutcome::Error;
         return report.resultText == kUnreachableText ? RunOutcome::Unreachable : RunOutcome::Ok;
     default:

@@ -1,8 +1,10 @@
 #include "run/ChildProcess.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
@@ -158,14 +160,25 @@ void ProtectProcessSecrets()
 int ChildProcess::start(const std::string& program, const std::vector<std::string>& args, const std::string& workDir)
 {
     terminate();
+    m_errors.clear();
     // The client may hold the password in memory: no core file of it, ever.
     noCoreFiles();
+    int errorPipe[2] = {-1, -1};
+    if (m_errorCapacity > 0 && ::pipe2(errorPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return errno;
+    // The child's end blocks as a pipe normally does; only ours never waits.
+    if (errorPipe[1] >= 0)
+        if (const int fl = ::fcntl(errorPipe[1], F_GETFL); fl >= 0)
+            ::fcntl(errorPipe[1], F_SETFL, fl & ~O_NONBLOCK);
     SpawnSetup s;
     if (!workDir.empty())
         posix_spawn_file_actions_addchdir_np(&s.actions, workDir.c_str());
     posix_spawn_file_actions_addopen(&s.actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&s.actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&s.actions, 1, 2);
+    if (errorPipe[1] >= 0)
+        posix_spawn_file_actions_adddup2(&s.actions, errorPipe[1], 2);
+    else
+        posix_spawn_file_actions_adddup2(&s.actions, 1, 2);
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
     // Nothing of ours (sockets, the window system's descriptors) leaks into the script.
     posix_spawn_file_actions_addclosefrom_np(&s.actions, 3);
@@ -195,18 +208,29 @@ int ChildProcess::start(const std::string& program, const std::vector<std::strin
     // the end of the run find descendants that left the process group.
     m_mark = "PELLIX_RUN=" + std::to_string(::getpid()) + "." + std::to_string(++g_runCounter);
     const std::string passwordPrefix = std::string(kPasswordVariable) + "=";
+    std::string path;
+    if (!m_pathFront.empty()) {
+        const char* old = std::getenv("PATH");
+        path = "PATH=" + m_pathFront + (old && *old ? ":" + std::string(old) : std::string());
+    }
     std::vector<char*> envp;
     for (char** e = environ; e && *e; ++e)
         if (std::strncmp(*e, passwordPrefix.c_str(), passwordPrefix.size()) != 0 &&
-            std::strncmp(*e, "PELLIX_RUN=", 11) != 0)
+            std::strncmp(*e, "PELLIX_RUN=", 11) != 0 && (path.empty() || std::strncmp(*e, "PATH=", 5) != 0))
             envp.push_back(*e);
+    if (!path.empty())
+        envp.push_back(path.data());
     envp.push_back(const_cast<char*>(m_mark.c_str()));
     envp.push_back(nullptr);
 
     useSubreaper(true);
     pid_t pid = -1;
     int rc = posix_spawn(&pid, program.c_str(), &s.actions, &s.attr, argv.data(), envp.data());
+    if (errorPipe[1] >= 0)
+        ::close(errorPipe[1]);
+    m_errorFd = errorPipe[0];
     if (rc != 0) {
+        closeErrors();
         useSubreaper(false);
         return rc;
     }
@@ -250,10 +274,39 @@ void ChildProcess::waitForEnd(int timeoutMs)
     sleepMs(timeoutMs < 5 ? timeoutMs : 5);
 }
 
+void ChildProcess::readErrors()
+{
+    if (m_errorFd < 0)
+        return;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(m_errorFd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return; // nothing more for now (EAGAIN), or the pipe failed
+        if (n == 0) {
+            closeErrors(); // every writer has gone
+            return;
+        }
+        if (m_errors.size() < m_errorCapacity)
+            m_errors.append(buf, std::min(std::size_t(n), m_errorCapacity - m_errors.size()));
+    }
+}
+
+void ChildProcess::closeErrors()
+{
+    if (m_errorFd >= 0)
+        ::close(m_errorFd);
+    m_errorFd = -1;
+}
+
 void ChildProcess::terminate()
 {
-    if (m_pid <= 0)
+    if (m_pid <= 0) {
+        closeErrors();
         return;
+    }
     const pid_t pid = m_pid;
     // The leader is alive or an unreaped zombie here, so -pid still names its group.
     ::kill(-pid, SIGTERM);
@@ -279,6 +332,9 @@ void ChildProcess::terminate()
     }
     endDescendants();
     useSubreaper(false);
+    // Every writer of the pipe has ended: what is left in it is the last word.
+    readErrors();
+    closeErrors();
 }
 
 void ChildProcess::endDescendants()

@@ -24,6 +24,18 @@ public:
     // `workDir`, when not empty, is the child's current directory.
     int start(const std::string& program, const std::vector<std::string>& args, const std::string& workDir = {});
 
+    // Before start(): `dir` goes first on the child's PATH (its environment
+    // only; the parent's stays as it is). Empty: PATH as inherited.
+    void setPathFront(std::string dir) { m_pathFront = std::move(dir); }
+    // Before start(): the child's standard error goes to a pipe instead of
+    // /dev/null, and the first `capacity` bytes written to it are kept (the
+    // rest is read and dropped, so a chatty child never blocks on it).
+    void captureErrors(std::size_t capacity) { m_errorCapacity = capacity; }
+    // Takes what the child has written to its standard error so far, without
+    // waiting; terminate() takes the rest.
+    void readErrors();
+    const std::string& errors() const { return m_errors; }
+
     bool started() const { return m_pid > 0; }
     pid_t pid() const { return m_pid; }
 
@@ -40,8 +52,13 @@ public:
 
 private:
     void endDescendants();
+    void closeErrors();
 
     pid_t m_pid = -1;
+    std::string m_pathFront;
+    std::size_t m_errorCapacity = 0;
+    int m_errorFd = -1; // read end of the standard error pipe
+    std::string m_errors;
     std::string m_mark; // "PELLIX_RUN=..." in the child's environment, inherited by its descendants
     int m_pidfd = -1;
     bool m_ended = false;

@@ -52,6 +52,26 @@ std::string EscapeBatchValue(std::string_view value)
     return out;
 }
 
+std::string TypedFilePath(std::string_view sqlFile)
+{
+    // The interpreter trims the blanks around the whole rest of the line
+    // first, then drops the quotes: a blank inside quotes stays.
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    std::size_t first = 0;
+    while (first < sqlFile.size() && blank(sqlFile[first]))
+        ++first;
+    std::size_t last = sqlFile.size();
+    while (last > first && blank(sqlFile[last - 1]))
+        --last;
+    std::string path;
+    path.reserve(last - first);
+    for (char c : sqlFile.substr(first, last - first)) {
+        if (c != '"')
+            path.push_back(c == '\r' || c == '\n' ? ' ' : c == '\\' ? '/' : c);
+    }
+    return path;
+}
+
 namespace {
 bool isExternalLogin(const std::string& userName) { return !userName.empty() && userName[0] == '/'; }
 } // namespace

@@ -33,6 +33,13 @@ RunScriptValues RunScriptValuesFor(const TaskRecord& task, const ConnectionSetti
 // the line, become blanks. Other bytes pass unchanged.
 std::string EscapeBatchValue(std::string_view value);
 
+// The file the batch's "type" line copies, as the interpreter reads the
+// line back: the value escaped as above and unescaped again (CR and LF are
+// blanks), without the blanks and tabs around it and without its double
+// quotes, which only group, and with "\" turned into "/". A relative path is
+// relative to the interpreter's directory. Empty when the line names no file.
+std::string TypedFilePath(std::string_view sqlFile);
+
 // SQL*Plus's substitution character, in force when a script starts.
 inline constexpr char kSubstitutionChar = '&';
 

@@ -4,6 +4,7 @@
 #include "catalogue/ClientEnvironment.h"
 #include "catalogue/TaskCatalogue.h"
 #include "run/ChildProcess.h"
+#include "run/InterpreterMessages.h"
 #include "run/RunFolder.h"
 #include "run/RunOutput.h"
 #include "run/RunScript.h"
@@ -103,7 +104,14 @@ WaitEnd waitForScript(ChildProcess& child, RunHost& host, const std::string& fla
 {
     const auto start = Clock::now();
     bool seen = false;
+    long shownSeconds = 0;
+    host.showElapsed(shownSeconds);
     for (;;) {
+        if (const long s = long(std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count());
+            s != shownSeconds) {
+            shownSeconds = s;
+            host.showElapsed(s);
+        }
         if (fileExists(flagFile.c_str()))
             seen = true;
         else if (seen)
@@ -115,6 +123,7 @@ WaitEnd waitForScript(ChildProcess& child, RunHost& host, const std::string& fla
         if (host.waitTick())
             return WaitEnd::Cancelled;
         child.waitForEnd(kPollIntervalMs);
+        child.readErrors();
     }
 }
 
@@ -146,6 +155,38 @@ std::string InterpreterPath(const RunOptions& options)
     return dir + (dir.back() == '/' ? "" : "/") + "pellix-cmd";
 }
 
+std::string ClientBinFolder(const ClientEnvironment& env)
+{
+    if (env.oracleHome.empty())
+        return {};
+    std::string home = ResolveFromCurrentDirectory(nativePath(env.oracleHome));
+    while (home.size() > 1 && home.back() == '/')
+        home.pop_back();
+    return home + (home == "/" ? "bin" : "/bin");
+}
+
+std::optional<std::string> SqlFileProblem(const std::string& sqlFile)
+{
+    const std::string path = TypedFilePath(sqlFile);
+    const std::string head = "The task cannot be run: its SQL file " + sqlFile;
+    if (path.empty())
+        return std::string("The task cannot be run: the catalogue gives it no SQL file");
+    // As the interpreter opens it: never blocking on a FIFO, a regular file only.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ENOENT || err == ENOTDIR)
+            return head + " cannot be found";
+        return head + " cannot be read (" + errorText(err) + ")";
+    }
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    if (!regular)
+        return head + " is not a file";
+    return std::nullopt;
+}
+
 RunReport RunSelectedTask(RunHost& host, const TaskCatalogue& cat, const ConnectionSettings& conn,
                           const ClientEnvironment& env, TaskArguments& args, const RunOptions& options)
 {
@@ -167,10 +208,17 @@ RunReport RunSelectedTask(RunHost& host, const TaskCatalogue& cat, const Connect
     if (!GatherTaskArguments(cat, taskIndex, args, host.promptDialogs()))
         return clearPane(RunReport::Stage::PromptCancelled);
 
+    RunScriptValues values = RunScriptValuesFor(cat.tasks[taskIndex], conn, env, args);
+    // A SQL file the batch cannot copy would give SQL*Plus a script without
+    // the task and an empty result that looks like success.
+    if (const std::optional<std::string> problem = SqlFileProblem(values.sqlFile)) {
+        host.reporter().showMessage(host.messageOwner(), kCaptionError, *problem);
+        return clearPane(RunReport::Stage::NoSqlFile);
+    }
+
     // A directory that another account can write or owns never gets the
     // password files: the run goes through a private folder, with the
     // task's SQL file named from here so that the same SQL runs.
-    RunScriptValues values = RunScriptValuesFor(cat.tasks[taskIndex], conn, env, args);
     std::unique_ptr<RunFolder> folder;
     report.sharedReason = SharedFolderReason(".");
     if (!report.sharedReason.empty()) {
@@ -231,6 +279,8 @@ RunReport RunSelectedTask(RunHost& host, const TaskCatalogue& cat, const Connect
     host.setStatusText(args.statusText);
 
     ChildProcess child;
+    child.setPathFront(ClientBinFolder(env));
+    child.captureErrors(kInterpreterErrorCapacity);
     const std::string interpreter = InterpreterPath(options);
     report.startError = child.start(interpreter, {"pellix-cmd", kRunScriptFile}, folder->directory());
     if (report.startError) {
@@ -250,6 +300,8 @@ RunReport RunSelectedTask(RunHost& host, const TaskCatalogue& cat, const Connect
     } else {
         report.stage = RunReport::Stage::Ran;
         report.resultText = ReadRunOutput(file(kOutputFile), OutputCap(options.maxOutputBytes));
+        if (std::optional<std::string> failure = ProgramStartFailure(child.errors()))
+            report.programError = std::move(*failure);
     }
 
     std::string leftBehind;
@@ -275,6 +327,9 @@ RunReport RunSelectedTask(RunHost& host, const TaskCatalogue& cat, const Connect
     if (!report.sharedReason.empty() && firstNotice(ResolveFromCurrentDirectory(".") + "\n" + report.sharedReason))
         host.showNotice(PrivateFolderNotice(report.sharedReason));
 
+    // The client never ran: its empty output is no result.
+    if (!report.programError.empty())
+        host.reporter().showMessage(host.messageOwner(), kCaptionError, report.programError);
     if (report.filesLeft)
         host.reporter().showMessage(host.messageOwner(), kCaptionError,
                                     "The files of the run cannot be deleted: " + leftBehind +

@@ -36,6 +36,9 @@ public:
     // Called about every 20 ms while the run waits for the child: the window
     // repaints here and looks for Esc. Returning true cancels the run.
     virtual bool waitTick() { return false; }
+    // Called when the wait for the child begins (0) and each time a whole
+    // second more has passed: the window shows how long the run has waited.
+    virtual void showElapsed(long seconds) { (void)seconds; }
     // A note for the user that is not an error (the window's status bar
     // after the run, the headless mode's standard error).
     virtual void showNotice(const std::string& text) { setStatusText(text); }
@@ -78,6 +81,7 @@ struct RunReport {
         PromptCancelled,  // the pane was cleared, no file touched
         ScriptNotWritten, // reported (script not writable, or another run in the directory); no child started, the pane
                           // was cleared
+        NoSqlFile,        // reported: the task's SQL file cannot be read; nothing written, no child, the pane cleared
         Ran,              // the result text is the filtered output
         Cancelled,        // the user cancelled the wait; the result is kCancelledRunText
     };
@@ -85,6 +89,7 @@ struct RunReport {
     int taskIndex = -1;       // the task that ran (or was asked for), -1 for none
     int startError = 0;       // errno of a failed start of the interpreter, else 0
     bool filesLeft = false;   // __PELX.bat or __PELX.sql could not be deleted (reported)
+    std::string programError; // the interpreter could not start the client (its message, reported), else empty
     std::string resultText;   // what went to the result pane
     std::string sharedReason; // why the current directory was not used (empty: the run used it)
 };
@@ -98,5 +103,16 @@ RunReport RunSelectedTask(RunHost& host, const TaskCatalogue& cat, const Connect
 // The interpreter a run starts: `options.interpreter`, else pellix-cmd in the
 // directory of the running program.
 std::string InterpreterPath(const RunOptions& options);
+
+// The folder put first on the interpreter's PATH, so that the bare client
+// name of the batch is the client detection found: the Oracle home's "bin",
+// absolute (from the current directory). Empty without a home.
+std::string ClientBinFolder(const ClientEnvironment& env);
+
+// Why the SQL file a task runs with (`sqlFile`, as the catalogue writes it)
+// cannot be copied by the batch, as a message naming the file; nullopt when
+// it can. Relative paths count from the current directory, where the
+// interpreter reads them.
+std::optional<std::string> SqlFileProblem(const std::string& sqlFile);
 
 } // namespace pellix

@@ -144,9 +144,23 @@ void CPEditVw::setResultText(const QString& text)
     setResultBytes(text.toStdString());
 }
 
+void CPEditVw::setStale(bool stale)
+{
+    if (m_stale == stale)
+        return;
+    m_stale = stale;
+    viewport()->update();
+}
+
+QColor CPEditVw::textColor() const
+{
+    return m_stale ? palette().color(QPalette::Disabled, QPalette::Text) : palette().color(QPalette::Text);
+}
+
 void CPEditVw::replaceText(std::shared_ptr<const ResultText> text)
 {
     m_text = std::move(text);
+    m_stale = false;
     ++m_generation;
     m_anchor = m_caret = 0;
     m_goalX = -1;
@@ -338,7 +352,7 @@ void CPEditVw::paintEvent(QPaintEvent*)
     const TextRange sel = selectionRange();
     const long caretLine = m_text->lineOf(m_caret);
     const bool showCaret = hasFocus();
-    painter.setPen(pal.color(QPalette::Text));
+    painter.setPen(textColor());
     for (long line = first; line < last; ++line) {
         const int y = int(line - first) * m_lineHeight;
         if (m_highlighted && m_highlighted(line))

@@ -74,6 +74,14 @@ public:
     bool isReadOnly() const { return true; }
     bool wrapsLines() const { return false; }
 
+    // A stale text (the previous result, while a run makes the next) is
+    // drawn greyed, in the palette's disabled text colour; a new text is
+    // never stale.
+    void setStale(bool stale);
+    bool isStale() const { return m_stale; }
+    // The colour the text is drawn in now.
+    QColor textColor() const;
+
     // Whole lines drawn on a background of their own (error lines): the
     // predicate is asked for each line painted.
     void setLineHighlight(std::function<bool(long line)> highlighted, const QColor& background);
@@ -141,6 +149,7 @@ private:
     QColor m_highlightBackground;
     quint64 m_generation = 0;
     bool m_searchAbandoned = false;
+    bool m_stale = false;
 
     QMenu* m_actionsMenu = nullptr;
     std::unique_ptr<FindDialogRunner> m_ownFindDialog;

@@ -10,6 +10,7 @@
 #include "ui/MessageBoxReporter.h"
 #include "ui/Resources.h"
 #include "ui/dialogs/Dialogs.h"
+#include "ui/logic/RunStatus.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -18,9 +19,11 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QStatusBar>
 #include <QStyleFactory>
+#include <QWindow>
 
 namespace pellix::ui {
 
@@ -74,13 +77,18 @@ private:
 
 // While a run waits for its child the window keeps repainting but takes no
 // input: every user input event is dropped, except Esc, which asks the run
-// to stop. Closing the window is refused too, since the run still uses it.
+// to stop. Closing the run's window asks the same, and the window closes
+// once the run has ended (its files gone, its child ended); closing any
+// other window is refused, since the run still holds the input.
 class RunInputBlocker final : public QObject {
 public:
     bool cancelRequested = false;
+    bool closeRequested = false;
 
-    void install()
+    // `runWindow`: the window whose close box cancels the run.
+    void install(QWidget* runWindow)
     {
+        m_runWindow = runWindow;
         if (!m_installed)
             qApp->installEventFilter(this);
         m_installed = true;
@@ -94,7 +102,7 @@ public:
     bool installed() const { return m_installed; }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
         switch (event->type()) {
         case QEvent::KeyPress:
@@ -125,14 +133,29 @@ protected:
         case QEvent::StatusTip: // the run's own text stays in the status bar
             return true;
         case QEvent::Close:
-            return event->spontaneous();
+            if (!event->spontaneous())
+                return false;
+            if (isRunWindow(watched)) {
+                cancelRequested = true;
+                closeRequested = true;
+            }
+            return true;
         default:
             return false;
         }
     }
 
 private:
+    // The close box reaches the window system's window first, then the widget.
+    bool isRunWindow(QObject* watched) const
+    {
+        if (!m_runWindow)
+            return false;
+        return watched == m_runWindow || (m_runWindow->windowHandle() && watched == m_runWindow->windowHandle());
+    }
+
     bool m_installed = false;
+    QPointer<QWidget> m_runWindow;
 };
 
 // A message box in the middle of a run (the interpreter did not start, the
@@ -146,7 +169,7 @@ public:
         m_view.m_blocker->remove();
         m_view.m_reporter->showMessage(owner, caption, text);
         if (blocking)
-            m_view.m_blocker->install();
+            m_view.m_blocker->install(m_view.window());
     }
 
 private:
@@ -242,9 +265,20 @@ void CPTreeVw::RunSelectedTask()
                 v.endWaitCursor();
             v.m_running = false;
             emit v.runStateChanged(false);
+            // The close box was pressed during the run: now that the run is
+            // over, the window closes, once this call has returned.
+            if (v.m_blocker->closeRequested)
+                QMetaObject::invokeMethod(
+                    v.window(),
+                    [w = QPointer<QWidget>(v.window())] {
+                        if (w)
+                            w->close();
+                    },
+                    Qt::QueuedConnection);
         }
     } done{*this};
     m_blocker->cancelRequested = false;
+    m_blocker->closeRequested = false;
     // A terminating signal mid-run (the session ends, a kill) cancels the run
     // as Esc does, so the password files go before the window does.
     TerminationGuard terminationGuard;
@@ -397,7 +431,7 @@ void CPTreeVw::beginWaitCursor()
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_waitCursor = true;
-    m_blocker->install();
+    m_blocker->install(window());
 }
 
 void CPTreeVw::endWaitCursor()
@@ -407,6 +441,12 @@ void CPTreeVw::endWaitCursor()
         return;
     QApplication::restoreOverrideCursor();
     m_waitCursor = false;
+}
+
+void CPTreeVw::showElapsed(long seconds)
+{
+    if (m_messageBar)
+        m_messageBar->showMessage(QString::fromStdString(RunStatusText(DecodeForDisplay(m_args.statusText), seconds)));
 }
 
 void CPTreeVw::setResultText(const std::string& text)

@@ -115,6 +115,7 @@ private:
     Reporter& reporter() override;
     WindowHandle messageOwner() override;
     bool waitTick() override;
+    void showElapsed(long seconds) override;
 
     const TaskRecord* selectedTask() const;
     void prepareRecall();

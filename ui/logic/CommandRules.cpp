@@ -6,6 +6,8 @@ namespace pellix {
 
 bool IsCommandEnabled(int id, PaneQueries& panes)
 {
+    if (panes.IsTaskRunning())
+        return false;
     if ((id == ID_REFRESH || id == ID_TASK_SQL || id == ID_TASK_DESCRIPTION) && !panes.IsTaskSelected())
         return false;
     if (id == ID_RESULT_SELECT_ALL && panes.IsAllSelected())

@@ -4,7 +4,7 @@
 
 namespace pellix {
 
-// The four pane queries the rules read. They are asked at the moment of the
+// The pane queries the rules read. They are asked at the moment of the
 // decision, and only the one a command needs.
 class PaneQueries {
 public:
@@ -13,10 +13,13 @@ public:
     virtual bool IsAllSelected() = 0;  // result pane
     virtual bool HasSelection() = 0;   // result pane
     virtual bool IsTextEmpty() = 0;    // result pane
+    virtual bool IsTaskRunning() = 0;  // tree pane: a run waits for its child
 };
 
 // The update handler of the frame: the first rule that applies decides.
-// Ids without a rule (Choose a database, Help content, any other) are enabled.
+// While a task runs every command is disabled, whatever its id: the window
+// takes no command then (only Esc, which cancels the run). Otherwise ids
+// without a rule (Choose a database, Help content, any other) are enabled.
 bool IsCommandEnabled(int id, PaneQueries& panes);
 
 // The commands whose state the update handler decides: the nine of the

@@ -3,6 +3,7 @@
 #include "ui/logic/CommandRules.h"
 #include "ui/logic/CommandTable.h"
 #include "ui/logic/FindLogic.h"
+#include "ui/logic/RunStatus.h"
 
 #include <QTest>
 
@@ -11,8 +12,16 @@ using namespace pellix;
 namespace {
 
 struct Panes final : PaneQueries {
-    bool task = false, all = false, sel = false, empty = false;
+    bool task = false, all = false, sel = false, empty = false, running = false;
     QStringList asked;
+    // The run state is asked for every command: counted apart from the
+    // pane queries a command needs.
+    int runningAsked = 0;
+    bool IsTaskRunning() override
+    {
+        ++runningAsked;
+        return running;
+    }
     bool IsTaskSelected() override
     {
         asked << "task";
@@ -76,6 +85,70 @@ private slots:
                 got << QString::fromStdString(commandName(id));
         got.sort();
         QCOMPARE(got.join(' '), disabled);
+    }
+
+    // During a run every command of the table is disabled, whatever the panes
+    // say, and the panes are not asked: the run state decides alone.
+    void everyCommandIsDisabledDuringARun_data()
+    {
+        QTest::addColumn<bool>("task");
+        QTest::addColumn<bool>("all");
+        QTest::addColumn<bool>("sel");
+        QTest::addColumn<bool>("empty");
+        QTest::newRow("nothing, empty text") << false << true << false << true;
+        QTest::newRow("task, part selected") << true << false << true << false;
+        QTest::newRow("task, all selected") << true << true << true << false;
+    }
+    void everyCommandIsDisabledDuringARun()
+    {
+        QFETCH(bool, task);
+        QFETCH(bool, all);
+        QFETCH(bool, sel);
+        QFETCH(bool, empty);
+        Panes p;
+        p.task = task, p.all = all, p.sel = sel, p.empty = empty;
+        p.running = true;
+        QStringList enabled;
+        int ids = 0;
+        for (const CommandDef& c : commandTable()) {
+            ++ids;
+            if (IsCommandEnabled(c.id, p))
+                enabled << QString::fromStdString(commandName(c.id));
+        }
+        QVERIFY(ids >= 17);
+        QCOMPARE(enabled, QStringList());
+        QCOMPARE(p.runningAsked, ids);
+        QVERIFY(p.asked.isEmpty());
+
+        // The same panes after the run: the usual rules again, and the
+        // commands without a rule of their own are enabled.
+        p.running = false;
+        for (int id : {ID_APP_EXIT, ID_APP_ABOUT, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_SWITCH_PANE, ID_RUN_FLEET,
+                       ID_CHOOSE_DATABASE, ID_HELP_CONTENT})
+            QVERIFY2(IsCommandEnabled(id, p), commandName(id).c_str());
+        QCOMPARE(IsCommandEnabled(ID_REFRESH, p), task);
+    }
+
+    void runStatusText_data()
+    {
+        QTest::addColumn<QString>("waiting");
+        QTest::addColumn<long>("seconds");
+        QTest::addColumn<QString>("text");
+        const QString w = QStringLiteral("Waiting the response of the database DEMO ...");
+        QTest::newRow("start") << w << 0L << w + QString::fromUtf8(" 0 s \u2014 Esc cancels");
+        QTest::newRow("12 s") << w << 12L << w + QString::fromUtf8(" 12 s \u2014 Esc cancels");
+        QTest::newRow("an hour") << w << 3600L << w + QString::fromUtf8(" 3600 s \u2014 Esc cancels");
+        QTest::newRow("negative is 0") << w << -3L << w + QString::fromUtf8(" 0 s \u2014 Esc cancels");
+        QTest::newRow("non-ASCII alias") << QStringLiteral("Waiting the response of the database CAF\u00c9 ...") << 1L
+                                         << QStringLiteral("Waiting the response of the database CAF\u00c9 ... 1 s "
+                                                           "\u2014 Esc cancels");
+    }
+    void runStatusText()
+    {
+        QFETCH(QString, waiting);
+        QFETCH(long, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(QString::fromStdString(RunStatusText(waiting.toStdString(), seconds)), text);
     }
 
     void rulesAskOnlyWhatTheyNeed()
