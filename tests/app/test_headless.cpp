@@ -126,6 +126,9 @@ private slots:
     void run();
     void passwordFromEnvironment();
     void onlyTheOutputIsLeft();
+    void missingSqlFileRunsNothing_data();
+    void missingSqlFileRunsNothing();
+    void clientThatCannotStart();
     void failedStartup();
     void helpAndVersion();
     void ctrlCCancels();
@@ -235,6 +238,54 @@ void TestHeadless::onlyTheOutputIsLeft()
     for (const char* f : {"__PELX.bat", "__PELX.sql", "_pflag.txt"})
         QVERIFY2(!QFileInfo::exists(s.dir.file(f)), f);
     QVERIFY(QFileInfo::exists(s.dir.file("__PELX.txt")));
+}
+
+// The file named as the catalogue writes it, exit 4 (the run failed), and
+// nothing run: no script, no output, no client.
+void TestHeadless::missingSqlFileRunsNothing_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("removed");
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("8.x") << QStringList{"--run", "0"} << "sql8/tbs.sql"
+                         << QByteArray("Error: The task cannot be run: its SQL file sql8\\tbs.sql cannot be found\n");
+    QTest::newRow("7.x names sqlFile7") << QStringList{"--run", "0", "--client-version", "7.x"} << "sql7/tbs.sql"
+                                        << QByteArray("Error: The task cannot be run: its SQL file sql7\\tbs.sql "
+                                                      "cannot be found\n");
+    QTest::newRow("after the prompt") << QStringList{"--run", "1", "--arg1", "scott"} << "sql8/priv.sql"
+                                      << QByteArray("its SQL file sql8\\priv.sql cannot be found\n");
+}
+
+void TestHeadless::missingSqlFileRunsNothing()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, removed);
+    QFETCH(QByteArray, message);
+    Setup s;
+    QVERIFY(QFile::remove(s.dir.file(removed)));
+    const Outcome o = s.run(args);
+    QCOMPARE(o.exitCode, 4);
+    QCOMPARE(o.out, QByteArray());
+    QVERIFY2(o.err.endsWith(message), o.err.constData());
+    QCOMPARE(testsupport::presentRunFiles(s.dir.path()), QStringList());
+}
+
+// A client the interpreter cannot start: its message instead of an empty
+// result that passes for success.
+void TestHeadless::clientThatCannotStart()
+{
+    Setup s;
+    // Detection finds the file; it is no program, and nothing on PATH is one.
+    QFile::setPermissions(s.dir.file("oracle/bin/sqlplus"), QFile::ReadOwner | QFile::WriteOwner);
+    s.env.insert("PATH", "/usr/bin:/bin");
+    const Outcome o = s.run({"--run", "0"});
+    QCOMPARE(o.exitCode, 4);
+    QCOMPARE(o.out, QByteArray());
+    QVERIFY2(o.err.contains("Error: 'sqlplus' is not recognized as an internal or external command,\n"
+                            "operable program or batch file.\n"),
+             o.err.constData());
+    for (const char* f : {"__PELX.bat", "__PELX.sql", "_pflag.txt"})
+        QVERIFY2(!QFileInfo::exists(s.dir.file(f)), f);
 }
 
 void TestHeadless::failedStartup()

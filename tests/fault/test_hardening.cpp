@@ -230,6 +230,8 @@ void TestHardening::privateFolderRemovedAfterCancel()
     ScopedEnv runtime("XDG_RUNTIME_DIR", dir.file("runtime").toStdString());
     Fixture f("echo $$ > \"" + dir.file("client.pid").toUtf8() + "\"\nexec sleep 60\n");
     testsupport::ScopedCwd cwd("shared");
+    // The task's SQL file, where the run looks for it: in the current directory.
+    testsupport::writeFile("task.sql", "select 1 from dual;\r\n");
     f.host.cancelWhen = [&] { return QFileInfo::exists(dir.file("client.pid")); };
     // The host is replaced by run(): set the cancel on the new one.
     f.host = FakeHost{};

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace runtest {
 
@@ -95,6 +96,7 @@ public:
     std::function<bool()> cancelWhen; // asked at every tick; true cancels
     int cursorDepth = 0;
     int maxCursorDepth = 0;
+    std::vector<long> elapsed; // every showElapsed, in order
 
     std::optional<int> selectedItemData() override { return selection; }
     pellix::PromptDialogs& promptDialogs() override { return dialogs; }
@@ -122,6 +124,7 @@ public:
         ++ticks;
         return cancelWhen && cancelWhen();
     }
+    void showElapsed(long seconds) override { elapsed.push_back(seconds); }
 };
 
 // The CONNECT line as the client gets it: between "set define off" and "set

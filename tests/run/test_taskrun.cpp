@@ -1,4 +1,5 @@
 #include "RunTestSupport.h"
+#include "run/InterpreterMessages.h"
 #include "run/RunScript.h"
 #include "support/RunFiles.h"
 #include "support/TestSupport.h"
@@ -100,6 +101,20 @@ private slots:
     void scriptCannotBeWritten();
     void leftoverFilesAreReported();
     void defaultInterpreterBesideProgram();
+    void sqlFileAsTheBatchReadsIt_data();
+    void sqlFileAsTheBatchReadsIt();
+    void clientVersionPicksTheFileChecked_data();
+    void clientVersionPicksTheFileChecked();
+    void clientBinFolder_data();
+    void clientBinFolder();
+    void clientBinFirstOnPath_data();
+    void clientBinFirstOnPath();
+    void clientThatCannotStart_data();
+    void clientThatCannotStart();
+    void chattyClientNeverBlocks();
+    void elapsedSecondsWhileWaiting();
+    void programStartFailure_data();
+    void programStartFailure();
 };
 
 void TestTaskRun::nothingToRun_data()
@@ -438,6 +453,263 @@ void TestTaskRun::defaultInterpreterBesideProgram()
     RunOptions o;
     o.interpreter = "/x/y";
     QCOMPARE(InterpreterPath(o), std::string("/x/y"));
+}
+
+
+// The SQL file is looked for where the batch's "type" line reads it; when it
+// is not there, the run says so, naming it as the catalogue writes it, and
+// writes and starts nothing.
+void TestTaskRun::sqlFileAsTheBatchReadsIt_data()
+{
+    QTest::addColumn<QByteArray>("value");   // sqlFile8 in the catalogue
+    QTest::addColumn<QString>("create");     // file made with the SQL ("" none)
+    QTest::addColumn<QString>("folder");     // folder made ("" none)
+    QTest::addColumn<QByteArray>("message"); // empty: the task runs
+    const QByteArray head = "The task cannot be run: its SQL file ";
+    QTest::newRow("present") << QByteArray("t.sql") << "t.sql" << QString() << QByteArray();
+    QTest::newRow("backslashes are folders") << QByteArray("sql\\t.sql") << "sql/t.sql" << QString() << QByteArray();
+    QTest::newRow("blanks and tabs around") << QByteArray("  t.sql \t") << "t.sql" << QString() << QByteArray();
+    QTest::newRow("quotes only group") << QByteArray("\"my t.sql\"") << "my t.sql" << QString() << QByteArray();
+    QTest::newRow("blank inside quotes stays") << QByteArray("\" t.sql\"") << " t.sql" << QString() << QByteArray();
+    QTest::newRow("missing") << QByteArray("nosuch.sql") << QString() << QString()
+                             << head + "nosuch.sql cannot be found";
+    QTest::newRow("missing, named as written") << QByteArray("sql\\none.sql") << "sql/other.sql" << QString()
+                                               << head + "sql\\none.sql cannot be found";
+    QTest::newRow("no such folder") << QByteArray("nodir\\t.sql") << QString() << QString()
+                                    << head + "nodir\\t.sql cannot be found";
+    QTest::newRow("through a file") << QByteArray("t.sql\\x.sql") << "t.sql" << QString()
+                                    << head + "t.sql\\x.sql cannot be found";
+    QTest::newRow("a folder") << QByteArray("sqldir") << QString() << "sqldir" << head + "sqldir is not a file";
+    QTest::newRow("case counts") << QByteArray("T.SQL") << "t.sql" << QString() << head + "T.SQL cannot be found";
+    QTest::newRow("empty") << QByteArray() << QString() << QString()
+                           << QByteArray("The task cannot be run: the catalogue gives it no SQL file");
+    QTest::newRow("blanks only") << QByteArray("   ") << QString() << QString()
+                                 << QByteArray("The task cannot be run: the catalogue gives it no SQL file");
+}
+
+void TestTaskRun::sqlFileAsTheBatchReadsIt()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(QString, create);
+    QFETCH(QString, folder);
+    QFETCH(QByteArray, message);
+    ScratchDir dir;
+    Fixture f;
+    QFile::remove("task.sql");
+    const QByteArray body = "select 'the task' from dual;\r\n";
+    if (!create.isEmpty())
+        dir.write(create, body);
+    if (!folder.isEmpty())
+        QVERIFY(QDir().mkpath(folder));
+    setField(f.cat->tasks[f.task].sqlFile8, value.toStdString());
+    dir.write("__PELX.txt", "old");
+    const RunReport r = f.run();
+    if (message.isEmpty()) {
+        QCOMPARE(r.stage, RunReport::Stage::Ran);
+        QVERIFY(f.host.messages.messages.empty());
+        QCOMPARE(readFile("sql-copy.txt"),
+                 "connect SYSTEM/tulipan@DEMO; \r\nset echo off feedback off \r\n" + body + "QUIT; \r\n");
+        return;
+    }
+    QCOMPARE(r.stage, RunReport::Stage::NoSqlFile);
+    QCOMPARE(f.host.messages.messages.size(), std::size_t(1));
+    QCOMPARE(f.host.messages.messages[0].caption, std::string("Error"));
+    QCOMPARE(QByteArray::fromStdString(f.host.messages.messages[0].text), message);
+    QCOMPARE(f.host.messages.messages[0].owner, static_cast<WindowHandle>(&f.host));
+    // Only the pane is cleared: no cursor, no status, no file, no client.
+    QCOMPARE(f.host.events, QStringList{"result"});
+    QCOMPARE(f.host.result, std::string());
+    QCOMPARE(presentRunFiles(), QStringList{"__PELX.txt"});
+    QCOMPARE(readFile("__PELX.txt"), QByteArray("old"));
+    QVERIFY(!QFileInfo::exists("argv.txt"));
+    QVERIFY(noChildLeft());
+}
+
+void TestTaskRun::clientVersionPicksTheFileChecked_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("8.x reads sqlFile8") << 0 << QByteArray();
+    QTest::newRow("7.x reads sqlFile7")
+        << 1 << QByteArray("The task cannot be run: its SQL file old\\task7.sql cannot be found");
+    QTest::newRow("any other value reads sqlFile8") << 5 << QByteArray();
+}
+
+void TestTaskRun::clientVersionPicksTheFileChecked()
+{
+    QFETCH(int, version);
+    QFETCH(QByteArray, message);
+    ScratchDir dir;
+    Fixture f;
+    setField(f.cat->tasks[f.task].sqlFile7, "old\\task7.sql");
+    f.conn.clientVersionIndex = version;
+    const RunReport r = f.run();
+    QCOMPARE(r.stage, message.isEmpty() ? RunReport::Stage::Ran : RunReport::Stage::NoSqlFile);
+    QCOMPARE(f.host.messages.messages.empty(), message.isEmpty());
+    if (!message.isEmpty())
+        QCOMPARE(QByteArray::fromStdString(f.host.messages.messages[0].text), message);
+}
+
+void TestTaskRun::clientBinFolder_data()
+{
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("bin"); // "." stands for the current directory
+    QTest::newRow("no home") << "" << "";
+    QTest::newRow("absolute") << "/opt/oracle" << "/opt/oracle/bin";
+    QTest::newRow("trailing slash") << "/opt/oracle/" << "/opt/oracle/bin";
+    QTest::newRow("backslashes") << "\\opt\\oracle\\" << "/opt/oracle/bin";
+    QTest::newRow("root") << "/" << "/bin";
+    QTest::newRow("relative") << "demo\\home" << "./demo/home/bin";
+}
+
+void TestTaskRun::clientBinFolder()
+{
+    QFETCH(QString, home);
+    QFETCH(QString, bin);
+    ScratchDir dir;
+    ClientEnvironment env;
+    env.oracleHome = home.toStdString();
+    const QString cwd = QDir::currentPath();
+    QCOMPARE(QString::fromStdString(ClientBinFolder(env)), bin.startsWith("./") ? cwd + bin.mid(1) : bin);
+}
+
+// The client that detection found runs, not another of the same name that
+// comes first on the inherited PATH; the window's own PATH stays as it was.
+void TestTaskRun::clientBinFirstOnPath_data()
+{
+    QTest::addColumn<QString>("home"); // the Oracle home, "@" for its absolute form
+    QTest::addColumn<QByteArray>("result");
+    QTest::newRow("relative home") << "home" << QByteArray("@/home/bin\r\nfrom the home\r\n");
+    QTest::newRow("absolute home") << "@/home" << QByteArray("@/home/bin\r\nfrom the home\r\n");
+    QTest::newRow("home written with backslashes") << "home\\" << QByteArray("@/home/bin\r\nfrom the home\r\n");
+    QTest::newRow("no home: PATH as inherited") << "" << QByteArray("DATA\r\n");
+}
+
+void TestTaskRun::clientBinFirstOnPath()
+{
+    QFETCH(QString, home);
+    QFETCH(QByteArray, result);
+    ScratchDir dir;
+    ScopedEnv oracleHome("ORACLE_HOME", std::nullopt);
+    ScopedEnv registry("PELLIX_REGISTRY", dir.file("none.reg").toStdString());
+    Fixture f; // its "fakeplus" is on PATH, in the current directory
+    writeExecutable(dir.file("home/bin/fakeplus"), "#!/bin/sh\nprintf 'Connected.\\n%s\\nfrom the home\\n' "
+                                                   "\"${PATH%%:*}\"\n");
+    f.env.oracleHome = home.replace("@", dir.path()).toStdString();
+    const QByteArray pathBefore = qgetenv("PATH");
+    const RunReport r = f.run();
+    QCOMPARE(r.stage, RunReport::Stage::Ran);
+    QCOMPARE(QByteArray::fromStdString(r.resultText), result.replace("@", QFile::encodeName(dir.path())));
+    QCOMPARE(qgetenv("PATH"), pathBefore);
+}
+
+// What the interpreter says when it cannot start the client is shown, in an
+// "Error" box, instead of an empty result passing for success.
+void TestTaskRun::clientThatCannotStart_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QByteArray>("client"); // written in the current directory, on PATH ("" none)
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("nowhere") << "noplus" << QByteArray()
+                             << QByteArray("'noplus' is not recognized as an internal or external command,\n"
+                                           "operable program or batch file.");
+    QTest::newRow("not executable") << "plainfile" << QByteArray("text")
+                                    << QByteArray("'plainfile' is not recognized as an internal or external "
+                                                  "command,\noperable program or batch file.");
+    QTest::newRow("no interpreter for it") << "badplus" << QByteArray("#!/nonexistent/shell\n")
+                                           << QByteArray("'badplus' cannot be started: No such file or directory");
+}
+
+void TestTaskRun::clientThatCannotStart()
+{
+    QFETCH(QString, program);
+    QFETCH(QByteArray, client);
+    QFETCH(QByteArray, message);
+    ScratchDir dir;
+    Fixture f;
+    if (!client.isEmpty()) {
+        dir.write(program, client);
+        if (client.startsWith("#!"))
+            QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    f.env.sqlPlusProgram = program.toStdString();
+    const RunReport r = f.run();
+    QCOMPARE(r.stage, RunReport::Stage::Ran);
+    QCOMPARE(r.startError, 0);
+    QCOMPARE(QByteArray::fromStdString(r.programError), message);
+    QCOMPARE(f.host.result, std::string());
+    QCOMPARE(f.host.messages.messages.size(), std::size_t(1));
+    QCOMPARE(f.host.messages.messages[0].caption, std::string("Error"));
+    QCOMPARE(QByteArray::fromStdString(f.host.messages.messages[0].text), message);
+    // The box comes once the run is over: status and cursor are back.
+    QCOMPARE(f.host.events.mid(f.host.events.size() - 3), (QStringList{"result", "status: ", "cursor-"}));
+    QCOMPARE(presentRunFiles(), QStringList{"__PELX.txt"});
+    QVERIFY(noChildLeft());
+}
+
+// A client that writes much to its standard error neither blocks on it nor
+// has it taken for the interpreter's word.
+void TestTaskRun::chattyClientNeverBlocks()
+{
+    ScratchDir dir;
+    Fixture f;
+    writeExecutable("fakeplus", "#!/bin/sh\nhead -c 300000 /dev/zero | tr '\\0' x >&2\n"
+                                "echo \"'fakeplus' is not recognized as an internal or external command,\" >&2\n"
+                                "printf 'Connected.\\nDATA\\n'\n");
+    const RunReport r = f.run();
+    QCOMPARE(r.stage, RunReport::Stage::Ran);
+    QCOMPARE(f.host.result, std::string("DATA\r\n"));
+    // What comes after the first kInterpreterErrorCapacity bytes is dropped.
+    QCOMPARE(r.programError, std::string());
+    QVERIFY(f.host.messages.messages.empty());
+    QVERIFY(noChildLeft());
+}
+
+// The wait reports 0 at its start, then each whole second once.
+void TestTaskRun::elapsedSecondsWhileWaiting()
+{
+    ScratchDir dir;
+    Fixture f;
+    writeExecutable("fakeplus", "#!/bin/sh\nsleep 1.3\nprintf 'Connected.\\nDATA\\n'\n");
+    const RunReport r = f.run();
+    QCOMPARE(r.stage, RunReport::Stage::Ran);
+    QVERIFY(f.host.elapsed.size() >= 2);
+    for (std::size_t i = 0; i < f.host.elapsed.size(); ++i)
+        QCOMPARE(f.host.elapsed[i], long(i));
+    // Nothing of it in the events the design fixes.
+    QCOMPARE(f.host.events, (QStringList{"cursor+", "status:Waiting the response of the database DEMO ...", "result",
+                                         "status: ", "cursor-"}));
+}
+
+void TestTaskRun::programStartFailure_data()
+{
+    QTest::addColumn<QByteArray>("errors");
+    QTest::addColumn<QByteArray>("message"); // "-": none
+    const QByteArray notRecognized = "'sqlplus' is not recognized as an internal or external command,";
+    const QByteArray second = "operable program or batch file.";
+    QTest::newRow("nothing") << QByteArray() << QByteArray("-");
+    QTest::newRow("pellix-cmd") << notRecognized + "\n" + second + "\n" << notRecognized + "\n" + second;
+    QTest::newRow("Windows line ends") << notRecognized + "\r\n" + second + "\r\n" << notRecognized + "\n" + second;
+    QTest::newRow("after other messages") << "The system cannot find the file specified.\n" + notRecognized + "\n" +
+                                                 second + "\n"
+                                          << notRecognized + "\n" + second;
+    QTest::newRow("cut after the first line") << notRecognized << notRecognized;
+    QTest::newRow("next line is not its own") << notRecognized + "\nsomething else\n" << notRecognized;
+    QTest::newRow("cannot be started") << QByteArray("'plus80' cannot be started: Permission denied\n")
+                                       << QByteArray("'plus80' cannot be started: Permission denied");
+    QTest::newRow("file messages only") << QByteArray("The system cannot find the file specified.\nCould Not Find x\n")
+                                        << QByteArray("-");
+    QTest::newRow("not at the start of a line") << "SP2: " + notRecognized + "\n" << QByteArray("-");
+    QTest::newRow("no name") << QByteArray("'' is not recognized as an internal or external command,\n")
+                             << QByteArray("-");
+}
+
+void TestTaskRun::programStartFailure()
+{
+    QFETCH(QByteArray, errors);
+    QFETCH(QByteArray, message);
+    const std::optional<std::string> got = ProgramStartFailure(errors.toStdString());
+    QCOMPARE(got ? QByteArray::fromStdString(*got) : QByteArray("-"), message);
 }
 
 QTEST_GUILESS_MAIN(TestTaskRun)
