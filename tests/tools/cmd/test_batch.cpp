@@ -1,3 +1,5 @@
+#include "base/Paths.h"
+#include "run/RunScript.h"
 #include "tools/cmd/Batch.h"
 
 #include <QtTest>
@@ -54,6 +56,8 @@ private slots:
     void exitCode();
     void split_data();
     void split();
+    void typedFileAsTheRunChecksIt_data();
+    void typedFileAsTheRunChecksIt();
 };
 
 void TestBatch::parse_data()
@@ -225,6 +229,28 @@ void TestBatch::split()
     QFETCH(QByteArray, text);
     QFETCH(QStringList, args);
     QCOMPARE(toList(SplitProgramArguments(text.toStdString())), args);
+}
+
+// The run checks the SQL file before it writes the batch; the file it looks
+// for is the one the interpreter opens for the batch's "type" line.
+void TestBatch::typedFileAsTheRunChecksIt_data()
+{
+    QTest::addColumn<QByteArray>("sqlFile");
+    for (const char* v : {"t.sql", "sql\\t.sql", "  t.sql \t", "\"my t.sql\"", "\" t.sql\"", "a\"b\"c.sql",
+                          "100%.sql", "%%x%%.sql", "a^b&c|d<e>f.sql", "^\".sql", "line\r\nbreak.sql", "\r\nt.sql\r\n",
+                          "\tt.sql", "C:\\ora\\t.sql", "caf\xc3\xa9.sql", "  ", "\"\"", "x\\", "/abs/t.sql"})
+        QTest::newRow(v) << QByteArray(v);
+}
+
+void TestBatch::typedFileAsTheRunChecksIt()
+{
+    QFETCH(QByteArray, sqlFile);
+    const std::string file = sqlFile.toStdString();
+    const std::string line = "type  " + pellix::EscapeBatchValue(file) + "   >> __PELX.sql";
+    const BatchLine parsed = ParseBatchLine(line);
+    const std::string opened =
+        parsed.kind == BatchLine::Kind::Type ? pellix::nativePath(parsed.text) : std::string();
+    QCOMPARE(QByteArray::fromStdString(pellix::TypedFilePath(file)), QByteArray::fromStdString(opened));
 }
 
 QTEST_GUILESS_MAIN(TestBatch)
