@@ -16,7 +16,7 @@ std::vector<std::string_view> linesOf(std::string_view text)
     while (!text.empty()) {
         const std::size_t lf = text.find('\n');
         std::string_view line = text.substr(0, lf);
-        if (!line.empty() && line.back() == '\r')
+        while (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         lines.push_back(line);
         text = lf == std::string_view::npos ? std::string_view() : text.substr(lf + 1);

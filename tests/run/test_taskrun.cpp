@@ -690,6 +690,7 @@ void TestTaskRun::programStartFailure_data()
     QTest::newRow("nothing") << QByteArray() << QByteArray("-");
     QTest::newRow("pellix-cmd") << notRecognized + "\n" + second + "\n" << notRecognized + "\n" + second;
     QTest::newRow("Windows line ends") << notRecognized + "\r\n" + second + "\r\n" << notRecognized + "\n" + second;
+    QTest::newRow("doubled CR") << notRecognized + "\r\r\n" + second + "\r\r\n" << notRecognized + "\n" + second;
     QTest::newRow("after other messages") << "The system cannot find the file specified.\n" + notRecognized + "\n" +
                                                  second + "\n"
                                           << notRecognized + "\n" + second;
