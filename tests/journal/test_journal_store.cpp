@@ -74,6 +74,8 @@ private slots:
     void path();
     void fullTextQuery_data();
     void fullTextQuery();
+    void outcomeOfARun_data();
+    void outcomeOfARun();
 };
 
 void TestJournalStore::createdPrivate()
@@ -463,6 +465,38 @@ void TestJournalStore::fullTextQuery()
     QFETCH(QString, text);
     QFETCH(QString, query);
     QCOMPARE(QString::fromStdString(FullTextQuery(text.toStdString())), query);
+}
+
+// A run that never reached SQL*Plus (no SQL file, no client) is an error,
+// not an empty success.
+void TestJournalStore::outcomeOfARun_data()
+{
+    QTest::addColumn<int>("stage");
+    QTest::addColumn<QString>("detail"); // "start", "files", "program", "unreachable" or ""
+    QTest::addColumn<QString>("outcome");
+    using S = RunReport::Stage;
+    QTest::newRow("ran") << int(S::Ran) << "" << "ok";
+    QTest::newRow("unreachable") << int(S::Ran) << "unreachable" << "unreachable";
+    QTest::newRow("interpreter not started") << int(S::Ran) << "start" << "error";
+    QTest::newRow("files left") << int(S::Ran) << "files" << "error";
+    QTest::newRow("client not started") << int(S::Ran) << "program" << "error";
+    QTest::newRow("no SQL file") << int(S::NoSqlFile) << "" << "error";
+    QTest::newRow("script not written") << int(S::ScriptNotWritten) << "" << "error";
+    QTest::newRow("cancelled") << int(S::Cancelled) << "" << "cancelled";
+}
+
+void TestJournalStore::outcomeOfARun()
+{
+    QFETCH(int, stage);
+    QFETCH(QString, detail);
+    QFETCH(QString, outcome);
+    RunReport report;
+    report.stage = RunReport::Stage(stage);
+    report.startError = detail == "start" ? 2 : 0;
+    report.filesLeft = detail == "files";
+    report.programError = detail == "program" ? "'sqlplus' is not recognized as an internal or external command," : "";
+    report.resultText = detail == "unreachable" ? kUnreachableText : "";
+    QCOMPARE(QString::fromLatin1(OutcomeName(OutcomeOf(report))), outcome);
 }
 
 QTEST_GUILESS_MAIN(TestJournalStore)
