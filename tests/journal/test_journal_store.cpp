@@ -475,14 +475,22 @@ void TestJournalStore::outcomeOfARun_data()
     QTest::addColumn<QString>("detail"); // "start", "files", "program", "unreachable" or ""
     QTest::addColumn<QString>("outcome");
     using S = RunReport::Stage;
-    QTest::newRow("ran") << int(S::Ran) << "" << "ok";
-    QTest::newRow("unreachable") << int(S::Ran) << "unreachable" << "unreachable";
-    QTest::newRow("interpreter not started") << int(S::Ran) << "start" << "error";
-    QTest::newRow("files left") << int(S::Ran) << "files" << "error";
-    QTest::newRow("client not started") << int(S::Ran) << "program" << "error";
-    QTest::newRow("no SQL file") << int(S::NoSqlFile) << "" << "error";
-    QTest::newRow("script not written") << int(S::ScriptNotWritten) << "" << "error";
-    QTest::newRow("cancelled") << int(S::Cancelled) << "" << "cancelled";
+    QTest::newRow("ran") << int(S::Ran) << ""
+                         << "ok";
+    QTest::newRow("unreachable") << int(S::Ran) << "unreachable"
+                                 << "unreachable";
+    QTest::newRow("interpreter not started") << int(S::Ran) << "start"
+                                             << "error";
+    QTest::newRow("files left") << int(S::Ran) << "files"
+                                << "error";
+    QTest::newRow("client not started") << int(S::Ran) << "program"
+                                        << "error";
+    QTest::newRow("no SQL file") << int(S::NoSqlFile) << ""
+                                 << "error";
+    QTest::newRow("script not written") << int(S::ScriptNotWritten) << ""
+                                        << "error";
+    QTest::newRow("cancelled") << int(S::Cancelled) << ""
+                               << "cancelled";
 }
 
 void TestJournalStore::outcomeOfARun()

@@ -455,7 +455,6 @@ void TestTaskRun::defaultInterpreterBesideProgram()
     QCOMPARE(InterpreterPath(o), std::string("/x/y"));
 }
 
-
 // The SQL file is looked for where the batch's "type" line reads it; when it
 // is not there, the run says so, naming it as the catalogue writes it, and
 // writes and starts nothing.
@@ -473,8 +472,8 @@ void TestTaskRun::sqlFileAsTheBatchReadsIt_data()
     QTest::newRow("blank inside quotes stays") << QByteArray("\" t.sql\"") << " t.sql" << QString() << QByteArray();
     QTest::newRow("missing") << QByteArray("nosuch.sql") << QString() << QString()
                              << head + "nosuch.sql cannot be found";
-    QTest::newRow("missing, named as written") << QByteArray("sql\\none.sql") << "sql/other.sql" << QString()
-                                               << head + "sql\\none.sql cannot be found";
+    QTest::newRow("missing, named as written")
+        << QByteArray("sql\\none.sql") << "sql/other.sql" << QString() << head + "sql\\none.sql cannot be found";
     QTest::newRow("no such folder") << QByteArray("nodir\\t.sql") << QString() << QString()
                                     << head + "nodir\\t.sql cannot be found";
     QTest::newRow("through a file") << QByteArray("t.sql\\x.sql") << "t.sql" << QString()
@@ -530,8 +529,9 @@ void TestTaskRun::clientVersionPicksTheFileChecked_data()
     QTest::addColumn<int>("version");
     QTest::addColumn<QByteArray>("message");
     QTest::newRow("8.x reads sqlFile8") << 0 << QByteArray();
-    QTest::newRow("7.x reads sqlFile7")
-        << 1 << QByteArray("The task cannot be run: its SQL file old\\task7.sql cannot be found");
+    QTest::newRow("7.x reads sqlFile7") << 1
+                                        << QByteArray(
+                                               "The task cannot be run: its SQL file old\\task7.sql cannot be found");
     QTest::newRow("any other value reads sqlFile8") << 5 << QByteArray();
 }
 
@@ -554,12 +554,18 @@ void TestTaskRun::clientBinFolder_data()
 {
     QTest::addColumn<QString>("home");
     QTest::addColumn<QString>("bin"); // "." stands for the current directory
-    QTest::newRow("no home") << "" << "";
-    QTest::newRow("absolute") << "/opt/oracle" << "/opt/oracle/bin";
-    QTest::newRow("trailing slash") << "/opt/oracle/" << "/opt/oracle/bin";
-    QTest::newRow("backslashes") << "\\opt\\oracle\\" << "/opt/oracle/bin";
-    QTest::newRow("root") << "/" << "/bin";
-    QTest::newRow("relative") << "demo\\home" << "./demo/home/bin";
+    QTest::newRow("no home") << ""
+                             << "";
+    QTest::newRow("absolute") << "/opt/oracle"
+                              << "/opt/oracle/bin";
+    QTest::newRow("trailing slash") << "/opt/oracle/"
+                                    << "/opt/oracle/bin";
+    QTest::newRow("backslashes") << "\\opt\\oracle\\"
+                                 << "/opt/oracle/bin";
+    QTest::newRow("root") << "/"
+                          << "/bin";
+    QTest::newRow("relative") << "demo\\home"
+                              << "./demo/home/bin";
 }
 
 void TestTaskRun::clientBinFolder()
@@ -691,9 +697,9 @@ void TestTaskRun::programStartFailure_data()
     QTest::newRow("pellix-cmd") << notRecognized + "\n" + second + "\n" << notRecognized + "\n" + second;
     QTest::newRow("Windows line ends") << notRecognized + "\r\n" + second + "\r\n" << notRecognized + "\n" + second;
     QTest::newRow("doubled CR") << notRecognized + "\r\r\n" + second + "\r\r\n" << notRecognized + "\n" + second;
-    QTest::newRow("after other messages") << "The system cannot find the file specified.\n" + notRecognized + "\n" +
-                                                 second + "\n"
-                                          << notRecognized + "\n" + second;
+    QTest::newRow("after other messages")
+        << "The system cannot find the file specified.\n" + notRecognized + "\n" + second + "\n"
+        << notRecognized + "\n" + second;
     QTest::newRow("cut after the first line") << notRecognized << notRecognized;
     QTest::newRow("next line is not its own") << notRecognized + "\nsomething else\n" << notRecognized;
     QTest::newRow("cannot be started") << QByteArray("'plus80' cannot be started: Permission denied\n")

@@ -259,7 +259,8 @@ private slots:
         QCOMPARE(f.tree.lastRun().stage, RunReport::Stage::Cancelled);
         QCOMPARE(f.pane.toPlainText(), QString::fromLatin1(kCancelledRunText));
         // The waiting text says how long the run has waited and how to stop it.
-        QCOMPARE(statusDuringRun, QStringLiteral("Waiting the response of the database DEMO ... 0 s \u2014 Esc cancels"));
+        QCOMPARE(statusDuringRun,
+                 QStringLiteral("Waiting the response of the database DEMO ... 0 s \u2014 Esc cancels"));
         QVERIFY(cursorDuringRun);
         QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(f.bar.currentMessage(), QStringLiteral(" "));

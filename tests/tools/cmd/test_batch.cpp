@@ -236,9 +236,9 @@ void TestBatch::split()
 void TestBatch::typedFileAsTheRunChecksIt_data()
 {
     QTest::addColumn<QByteArray>("sqlFile");
-    for (const char* v : {"t.sql", "sql\\t.sql", "  t.sql \t", "\"my t.sql\"", "\" t.sql\"", "a\"b\"c.sql",
-                          "100%.sql", "%%x%%.sql", "a^b&c|d<e>f.sql", "^\".sql", "line\r\nbreak.sql", "\r\nt.sql\r\n",
-                          "\tt.sql", "C:\\ora\\t.sql", "caf\xc3\xa9.sql", "  ", "\"\"", "x\\", "/abs/t.sql"})
+    for (const char* v : {"t.sql", "sql\\t.sql", "  t.sql \t", "\"my t.sql\"", "\" t.sql\"", "a\"b\"c.sql", "100%.sql",
+                          "%%x%%.sql", "a^b&c|d<e>f.sql", "^\".sql", "line\r\nbreak.sql", "\r\nt.sql\r\n", "\tt.sql",
+                          "C:\\ora\\t.sql", "caf\xc3\xa9.sql", "  ", "\"\"", "x\\", "/abs/t.sql"})
         QTest::newRow(v) << QByteArray(v);
 }
 
@@ -248,8 +248,7 @@ void TestBatch::typedFileAsTheRunChecksIt()
     const std::string file = sqlFile.toStdString();
     const std::string line = "type  " + pellix::EscapeBatchValue(file) + "   >> __PELX.sql";
     const BatchLine parsed = ParseBatchLine(line);
-    const std::string opened =
-        parsed.kind == BatchLine::Kind::Type ? pellix::nativePath(parsed.text) : std::string();
+    const std::string opened = parsed.kind == BatchLine::Kind::Type ? pellix::nativePath(parsed.text) : std::string();
     QCOMPARE(QByteArray::fromStdString(pellix::TypedFilePath(file)), QByteArray::fromStdString(opened));
 }
 
