@@ -18,8 +18,8 @@ inline constexpr std::size_t kInterpreterErrorCapacity = 4096;
 // interpreter prints them ("'sqlplus' is not recognized as an internal or
 // external command," and "operable program or batch file." on the next line)
 // or as pellix-cmd adds them ("'sqlplus' cannot be started: <reason>").
-// Returns the first such message, its two lines joined by one LF and without
-// CR, or nullopt when `errors` holds none.
+// Returns the first such message, its two lines joined by one LF, without the
+// CRs that end them, or nullopt when `errors` holds none.
 std::optional<std::string> ProgramStartFailure(std::string_view errors);
 
 } // namespace pellix
