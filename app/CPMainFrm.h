@@ -25,6 +25,7 @@ namespace pellix {
 
 class CPDoc;
 class Journal;
+class WindowMemory;
 namespace ui {
 class CHistoryDlg;
 class CPEditVw;
@@ -110,6 +111,8 @@ private:
     void createToolBar();
     void createStatusBar();
     void usePopupTexts(QMenu* menu, bool popup);
+    // The layout the last window left, or the first start's tree width.
+    void restoreLayout();
 
     Session m_session;
     QSplitter* m_wndSplitter = nullptr;
@@ -125,6 +128,7 @@ private:
     ui::CHistoryDlg* m_history = nullptr;
     std::function<QString(QWidget*)> m_folderChooser;
     std::function<bool(const QString&)> m_relauncher;
+    std::unique_ptr<WindowMemory> m_windowMemory;
 };
 
 } // namespace pellix
