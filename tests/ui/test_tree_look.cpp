@@ -153,6 +153,18 @@ private slots:
             QVERIFY2(!(d.focus && !d.selected), qPrintable(d.text));
         }
         QVERIFY(framedSelection);
+
+        // The database dialog's OK removes the selection and leaves the current item.
+        {
+            const QSignalBlocker quiet(&t.tree);
+            t.tree.clearSelection();
+        }
+        QCOMPARE(t.tree.currentItem(), t.find(QStringLiteral("Tablespaces")));
+        recorder->draws.clear();
+        t.tree.viewport()->repaint();
+        QVERIFY(!recorder->draws.isEmpty());
+        for (const auto& d : recorder->draws)
+            QVERIFY2(!d.focus, qPrintable(d.text));
     }
 };
 
