@@ -5,10 +5,12 @@
 #include "app/CAboutDlg.h"
 #include "catalogue/Session.h"
 #include "journal/Journal.h"
+#include "support/ModalHelper.h"
 #include "support/TestSupport.h"
 #include "ui/CCompareDlg.h"
 #include "ui/CFindDlg.h"
 #include "ui/CHistoryDlg.h"
+#include "ui/MessageBoxReporter.h"
 #include "ui/dialogs/CChooseDatabaseDlg.h"
 #include "ui/dialogs/CFleetDlg.h"
 #include "ui/dialogs/CPromptDlgs.h"
@@ -245,6 +247,20 @@ private slots:
             QVERIFY2(qAbs(below - fields.top()) <= spacing,
                      qPrintable(QStringLiteral("top %1, below %2").arg(fields.top()).arg(below)));
         }
+    }
+
+    // The message boxes' OK, like every other button, without an icon.
+    void messageBoxButtons()
+    {
+        QStringList seen;
+        dialogtest::ModalDriver driver([&seen](QWidget* box) {
+            for (QPushButton* b : box->findChildren<QPushButton*>())
+                seen << b->text() + (b->icon().isNull() ? QString() : QStringLiteral(" [icon]"));
+            box->close();
+        });
+        messageBoxReporter().showMessage(nullptr, "Error", "The parameter is empty");
+        QCOMPARE(driver.seen(), 1);
+        QCOMPARE(seen, QStringList{QStringLiteral("OK")});
     }
 
     // A prompt opened again with other texts fits them again, from its design size.
