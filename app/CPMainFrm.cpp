@@ -2,6 +2,7 @@
 
 #include "app/CPApp.h"
 #include "app/StartFolder.h"
+#include "app/WindowMemory.h"
 #include "base/TextDecode.h"
 #include "journal/Journal.h"
 #include "ui/CHistoryDlg.h"
@@ -31,11 +32,15 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace pellix {
 
 namespace {
 
 const QString kIdleText = QStringLiteral(" ");
+// The tree's width in the original design; a first start never makes it narrower.
+constexpr int kDesignTreeWidth = 200;
 const char* const kMsgNoHelpViewer = "There is no application to display Pellix.html";
 
 } // namespace
@@ -104,7 +109,7 @@ void CPMainFrm::OnCreateClient()
     // The tree keeps its 200 pixels when the window grows; the pane takes the rest.
     m_wndSplitter->setStretchFactor(0, 0);
     m_wndSplitter->setStretchFactor(1, 1);
-    m_wndSplitter->setSizes({200, 700});
+    m_wndSplitter->setSizes({kDesignTreeWidth, 700});
     setCentralWidget(m_wndSplitter);
 
     m_pTreeView->setResultView(m_pResultView);
@@ -257,6 +262,7 @@ void CPMainFrm::OnInitialUpdate(CPDoc& doc)
             [this](const QString& title) { setWindowTitle(title + QStringLiteral(" - Pellix")); });
     m_pTreeView->OnInitialUpdate(doc);
     m_pResultView->OnInitialUpdate();
+    restoreLayout();
 
     // The enable rules follow every change of the state they read.
     connect(m_pTreeView, &QTreeWidget::itemSelectionChanged, this, &CPMainFrm::UpdateCommands);
@@ -268,6 +274,18 @@ void CPMainFrm::OnInitialUpdate(CPDoc& doc)
     connect(m_pTreeView, &ui::CPTreeVw::runStateChanged, m_pResultView, &ui::CPEditVw::setStale);
     UpdateCommands();
     m_pTreeView->setFocus();
+}
+
+void CPMainFrm::restoreLayout()
+{
+    m_windowMemory = std::make_unique<WindowMemory>(*this, *m_wndSplitter);
+    if (!m_windowMemory->restore()) {
+        // First start: the tree as wide as its labels, within reason.
+        const int tree = std::max(kDesignTreeWidth, std::min(m_pTreeView->labelsWidth(), width() * 2 / 5));
+        m_wndSplitter->setSizes({tree, std::max(1, width() - tree)});
+    }
+    action(ID_VIEW_TOOLBAR)->setChecked(!m_wndToolBar->isHidden());
+    action(ID_VIEW_STATUS_BAR)->setChecked(!statusBar()->isHidden());
 }
 
 void CPMainFrm::setReporter(Reporter* reporter)

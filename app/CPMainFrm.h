@@ -25,6 +25,7 @@ namespace pellix {
 
 class CPDoc;
 class Journal;
+class WindowMemory;
 namespace ui {
 class CHistoryDlg;
 class CPEditVw;
@@ -112,6 +113,8 @@ private:
     void createToolBar();
     void createStatusBar();
     void usePopupTexts(QMenu* menu, bool popup);
+    // The layout the last window left, or the first start's tree width.
+    void restoreLayout();
 
     Session m_session;
     QSplitter* m_wndSplitter = nullptr;
@@ -127,6 +130,7 @@ private:
     ui::CHistoryDlg* m_history = nullptr;
     std::function<QString(QWidget*)> m_folderChooser;
     std::function<bool(const QString&)> m_relauncher;
+    std::unique_ptr<WindowMemory> m_windowMemory;
 };
 
 } // namespace pellix

@@ -15,6 +15,8 @@ mkdir -p "$root/docs"
 (
   cd "$work"
   unset ORACLE_HOME TNS_ADMIN PELLIX_INITIAL_PASSWORD
+  # A first start's layout, whatever window the user left last.
+  export XDG_CONFIG_HOME="$work/config"
   export PELLIX_REGISTRY="$build/demo/registry.reg"
   export PATH="$build/demo/home/bin:$PATH"
   QT_QPA_PLATFORM=offscreen "$build/bin/pellix-screenshot" "$root/docs/screenshot.png" "$task"

@@ -2,12 +2,19 @@
 
 #include "ui_CFindDlg.h"
 
+#include "ui/dialogs/DialogLook.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 
 namespace pellix::ui {
 
-CFindDlg::CFindDlg(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::CFindDlg>()) { m_ui->setupUi(this); }
+CFindDlg::CFindDlg(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::CFindDlg>())
+{
+    m_ui->setupUi(this);
+    PlainButtons(*this);
+    FixDialogSize(*this, size());
+}
 
 CFindDlg::~CFindDlg() = default;
 

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMenu>
@@ -24,6 +25,11 @@
 #include <QStatusBar>
 #include <QStyleFactory>
 #include <QWindow>
+#include <QStyledItemDelegate>
+#include <QToolTip>
+#include <QTreeWidgetItemIterator>
+
+#include <algorithm>
 
 namespace pellix::ui {
 
@@ -47,6 +53,21 @@ public:
 
 private:
     std::unique_ptr<QStyle> m_lines;
+};
+
+// The keyboard's current item is framed even when it is not selected (the
+// first folder, as soon as the tree has the focus), which reads as a
+// selection that runs nothing. Only a selected item shows the frame.
+class SelectedFocusDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt(option);
+        if (!(opt.state & QStyle::State_Selected))
+            opt.state &= ~QStyle::State_HasFocus;
+        QStyledItemDelegate::paint(painter, opt, index);
+    }
 };
 
 QString displayText(std::string_view bytes) { return QString::fromStdString(DecodeForDisplay(bytes)); }
@@ -198,6 +219,7 @@ CPTreeVw::CPTreeVw(const Session& session, QWidget* parent)
     auto* lines = new TreeLinesStyle;
     lines->setParent(this);
     setStyle(lines);
+    setItemDelegate(new SelectedFocusDelegate(this));
 
     // The selection stays visible while the result pane has the focus.
     QPalette pal = palette();
@@ -334,6 +356,50 @@ const TaskRecord* CPTreeVw::selectedTask() const
     if (index < 0 || index >= cat.taskCount)
         return nullptr;
     return &cat.tasks[index];
+}
+
+int CPTreeVw::labelWidth(const QModelIndex& index) const
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    int depth = 0;
+    for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
+        ++depth;
+    const int indent = indentation() * (depth + (rootIsDecorated() ? 1 : 0));
+    return indent + itemDelegateForIndex(index)->sizeHint(option, index).width();
+}
+
+int CPTreeVw::labelsWidth() const
+{
+    int widest = 0;
+    for (QTreeWidgetItemIterator it(const_cast<CPTreeVw*>(this)); *it; ++it)
+        widest = std::max(widest, labelWidth(indexFromItem(*it)));
+    return widest + 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+}
+
+QString CPTreeVw::cutLabelAt(const QPoint& pos) const
+{
+    const QModelIndex index = indexAt(pos);
+    if (!index.isValid())
+        return {};
+    // visualRect starts after the indentation; labelWidth counts it.
+    const QRect cell = visualRect(index);
+    if (labelWidth(index) - (cell.left() + horizontalOffset()) <= cell.width())
+        return {};
+    return index.data(Qt::DisplayRole).toString();
+}
+
+bool CPTreeVw::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString full = cutLabelAt(help->pos());
+        if (!full.isEmpty()) {
+            QToolTip::showText(help->globalPos(), full, viewport(), visualRect(indexAt(help->pos())));
+            return true;
+        }
+    }
+    return QTreeWidget::viewportEvent(event);
 }
 
 void CPTreeVw::ChooseDatabase()

@@ -75,6 +75,13 @@ public:
     bool IsTaskSelected() const;
     bool isRunning() const { return m_running; }
 
+    // The width that shows every label whole, folders open or not, with room
+    // for a vertical scroll bar.
+    int labelsWidth() const;
+    // The full label of the item at `pos` (viewport coordinates) when the
+    // pane cuts it short, else empty: what its tooltip shows.
+    QString cutLabelAt(const QPoint& pos) const;
+
     // The frame's panes and bars this view writes to.
     void setResultView(CPEditVw* view) { m_resultView = view; }
     void setMessageBar(QStatusBar* bar) { m_messageBar = bar; }
@@ -102,6 +109,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     class GuardedReporter;
@@ -118,6 +126,7 @@ private:
     void showElapsed(long seconds) override;
 
     const TaskRecord* selectedTask() const;
+    int labelWidth(const QModelIndex& index) const;
     void prepareRecall();
     void recordRun(RunRecorder& recorder);
 

@@ -1,6 +1,7 @@
 #include "ui/MessageBoxReporter.h"
 
 #include "base/TextDecode.h"
+#include "ui/dialogs/DialogLook.h"
 
 #include <QMessageBox>
 #include <QWidget>
@@ -13,6 +14,7 @@ void MessageBoxReporter::showMessage(WindowHandle owner, std::string_view captio
                     QString::fromStdString(DecodeForDisplay(text)), QMessageBox::Ok, static_cast<QWidget*>(owner));
     // Texts carry paths and search strings as typed: never let them turn into markup.
     box.setTextFormat(Qt::PlainText);
+    PlainButtons(box);
     box.exec();
 }
 

@@ -20,6 +20,8 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include <algorithm>
+
 using namespace pellix;
 using guitest::MainFrame;
 
@@ -69,7 +71,10 @@ private slots:
         QVERIFY(m.pane()->IsTextEmpty());
         QCOMPARE(m.frame->messageText(), QStringLiteral(" "));
         m.frame->show();
-        QCOMPARE(m.frame->splitter()->sizes().value(0), 200);
+        // The tree as wide as its labels, never below the design's 200 pixels
+        // nor above 40% of the window (test_window_layout has the details).
+        QCOMPARE(m.frame->splitter()->sizes().value(0),
+                 std::max(200, std::min(m.tree()->labelsWidth(), m.frame->width() * 2 / 5)));
         QCOMPARE(m.frame->splitter()->widget(0), static_cast<QWidget*>(m.tree()));
         QCOMPARE(m.frame->splitter()->widget(1), static_cast<QWidget*>(m.pane()));
         // Closing never asks anything.

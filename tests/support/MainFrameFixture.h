@@ -28,6 +28,8 @@ struct DemoDir {
     testsupport::ScopedEnv home{"ORACLE_HOME", std::nullopt};
     testsupport::ScopedEnv tns{"TNS_ADMIN", std::nullopt};
     testsupport::ScopedEnv password{"PELLIX_INITIAL_PASSWORD", std::nullopt};
+    // Each window starts without a remembered layout, and keeps what it saves to itself.
+    testsupport::ScopedEnv config{"XDG_CONFIG_HOME", dir.file(QStringLiteral(".config")).toStdString()};
     DemoDir() { testsupport::copyTree(QStringLiteral(PELLIX_SOURCE_DIR "/demo/work"), dir.path()); }
 };
 

@@ -6,6 +6,7 @@
 #include "catalogue/AliasFile.h"
 #include "catalogue/ClientEnvironment.h"
 #include "ui/dialogs/CPromptDlgs.h"
+#include "ui/dialogs/DialogLook.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -22,6 +23,7 @@ CChooseDatabaseDlg::CChooseDatabaseDlg(QWidget* parent)
     // what OK takes.
     m_cbAlias->setCompleter(nullptr);
     m_ui->userEdit->setValidator(new UpperCaseValidator(m_ui->userEdit));
+    FixDialogSize(*this, size());
 }
 
 CChooseDatabaseDlg::~CChooseDatabaseDlg() = default;

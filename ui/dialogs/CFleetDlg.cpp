@@ -3,11 +3,11 @@
 #include "base/Reporter.h"
 #include "run/FleetRun.h"
 #include "ui/MessageBoxReporter.h"
+#include "ui/UserSettings.h"
+#include "ui/dialogs/DialogLook.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFile>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,19 +31,7 @@ const QString kKeyJobs = QStringLiteral("fleet/jobs");
 
 // The fleet's own settings file under the XDG configuration folder. The
 // password is never stored; what is, stays the user's alone.
-std::unique_ptr<QSettings> fleetSettings()
-{
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("pellix"),
-                                       QStringLiteral("fleet"));
-}
-
-void keepPrivate(QSettings& s)
-{
-    s.sync();
-    const QFileInfo file(s.fileName());
-    QFile::setPermissions(file.absolutePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QFile::setPermissions(file.absoluteFilePath(), QFile::ReadOwner | QFile::WriteOwner);
-}
+std::unique_ptr<QSettings> fleetSettings() { return OpenUserSettings(QStringLiteral("fleet")); }
 
 } // namespace
 
@@ -92,6 +80,7 @@ CFleetDlg::CFleetDlg(const std::vector<std::string>& aliases, const ConnectionSe
     connect(selectAllButton, &QPushButton::clicked, this, &CFleetDlg::selectAll);
     connect(buttons, &QDialogButtonBox::accepted, this, &CFleetDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    PlainButtons(*this);
 }
 
 void CFleetDlg::applyFilter(const QString& text)
@@ -134,7 +123,7 @@ void CFleetDlg::accept()
     const std::unique_ptr<QSettings> settings = fleetSettings();
     settings->setValue(kKeyAliases, aliases);
     settings->setValue(kKeyJobs, c.jobs);
-    keepPrivate(*settings);
+    KeepSettingsPrivate(*settings);
     QDialog::accept();
 }
 

@@ -9,6 +9,7 @@
 #include "base/Reporter.h"
 #include "run/TaskArguments.h"
 #include "ui/MessageBoxReporter.h"
+#include "ui/dialogs/DialogLook.h"
 #include "ui/dialogs/ValueRecall.h"
 
 #include <QKeyEvent>
@@ -36,6 +37,13 @@ void CPromptDlgBase::error(const char* text)
     reporter.showMessage(static_cast<QWidget*>(this), kCaptionError, text);
 }
 
+void CPromptDlgBase::fitToTexts()
+{
+    if (!m_designSize.isValid())
+        m_designSize = size();
+    FixDialogSize(*this, m_designSize);
+}
+
 void CPromptDlgBase::offerRecall(QWidget* edit, const QStringList& values, Qt::KeyboardModifiers walk)
 {
     // OnInitDialog may run again: one helper per edit.
@@ -50,6 +58,7 @@ COneParamDlg::COneParamDlg(QWidget* parent) : CPromptDlgBase(parent), m_ui(std::
 {
     m_ui->setupUi(this);
     m_ui->valueEdit->setValidator(new UpperCaseValidator(m_ui->valueEdit));
+    fitToTexts();
 }
 
 COneParamDlg::~COneParamDlg() = default;
@@ -65,6 +74,7 @@ void COneParamDlg::OnInitDialog()
     m_ui->valueEdit->setText(m_value);
     offerRecall(m_ui->valueEdit, m_recall);
     setWindowTitle(m_title);
+    fitToTexts();
     m_ui->valueEdit->setFocus();
 }
 
@@ -88,6 +98,7 @@ CTwoParamDlg::CTwoParamDlg(QWidget* parent) : CPromptDlgBase(parent), m_ui(std::
     m_ui->setupUi(this);
     m_ui->value1Edit->setValidator(new UpperCaseValidator(m_ui->value1Edit));
     m_ui->value2Edit->setValidator(new UpperCaseValidator(m_ui->value2Edit));
+    fitToTexts();
 }
 
 CTwoParamDlg::~CTwoParamDlg() = default;
@@ -108,6 +119,7 @@ void CTwoParamDlg::OnInitDialog()
     offerRecall(m_ui->value1Edit, m_recall1);
     offerRecall(m_ui->value2Edit, m_recall2);
     setWindowTitle(m_title);
+    fitToTexts();
     m_ui->value1Edit->setFocus();
 }
 
@@ -135,6 +147,7 @@ CQueryDlg::CQueryDlg(QWidget* parent) : CPromptDlgBase(parent), m_ui(std::make_u
 {
     m_ui->setupUi(this);
     m_ui->queryEdit->installEventFilter(this);
+    fitToTexts();
 }
 
 CQueryDlg::~CQueryDlg() = default;
@@ -150,6 +163,7 @@ void CQueryDlg::OnInitDialog()
     m_ui->queryEdit->setPlainText(text);
     offerRecall(m_ui->queryEdit, m_recall, Qt::ControlModifier);
     setWindowTitle(m_title);
+    fitToTexts();
     m_ui->queryEdit->setFocus();
 }
 

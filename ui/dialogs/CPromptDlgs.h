@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QValidator>
@@ -62,9 +63,13 @@ protected:
     // Offers `values` in `edit` (none: the edit stays as it was).
     void offerRecall(QWidget* edit, const QStringList& values, Qt::KeyboardModifiers walk = Qt::NoModifier);
     void closeAccepted() { QDialog::accept(); }
+    // Fixes the size to show the caption and labels in place; the first call,
+    // right after the form is set up, takes the form's size as the design size.
+    void fitToTexts();
 
 private:
     Reporter* m_reporter = nullptr;
+    QSize m_designSize;
 };
 
 class COneParamDlg final : public CPromptDlgBase {
