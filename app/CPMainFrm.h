@@ -30,6 +30,7 @@ class CHistoryDlg;
 class CPEditVw;
 class CPTreeVw;
 class LockIndicators;
+class ResultTableActions;
 } // namespace ui
 
 // The command an accelerator key gives (the command table's keys), or 0.
@@ -75,6 +76,8 @@ public:
     // The run journal of this window (never null; it may be unusable).
     Journal& journal() { return *m_journal; }
     ui::CHistoryDlg* historyWindow() const { return m_history; }
+    // Export result, Copy as table and Trend (tests replace its file chooser).
+    ui::ResultTableActions& resultTables() { return *m_resultTables; }
     // ... and what Open catalogue folder asks (empty: cancelled) and starts.
     void setFolderChooser(std::function<QString(QWidget*)> chooser) { m_folderChooser = std::move(chooser); }
     void setRelauncher(std::function<bool(const QString&)> relauncher) { m_relauncher = std::move(relauncher); }
@@ -94,6 +97,9 @@ public:
     // Shows a run of the journal in the result pane, marked as a past result.
     void OpenPastRun(qint64 id);
     void OnOpenCatalogueFolder();
+    void OnExportResult();
+    void OnCopyAsTable();
+    void OnTrend();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -103,6 +109,8 @@ private:
     bool IsAllSelected() override;
     bool HasSelection() override;
     bool IsTextEmpty() override;
+    bool HasTables() override;
+    bool HasTrendCell() override;
 
     void OnCreateClient();
     void createActions();
@@ -123,6 +131,7 @@ private:
     std::function<QString(QWidget*)> m_saveFileChooser;
     std::unique_ptr<Journal> m_journal;
     ui::CHistoryDlg* m_history = nullptr;
+    ui::ResultTableActions* m_resultTables = nullptr;
     std::function<QString(QWidget*)> m_folderChooser;
     std::function<bool(const QString&)> m_relauncher;
 };

@@ -88,6 +88,9 @@ signals:
     void textChanged();
     void selectionChanged();
     void cursorPositionChanged();
+    // Just before the right-button menu opens: the text position under the
+    // pointer (the caret when the keyboard asked), for commands on that place.
+    void actionsMenuRequested(long pos);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
