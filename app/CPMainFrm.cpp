@@ -81,6 +81,7 @@ CPMainFrm::CPMainFrm(const Session& session, Reporter* startupReporter)
     connect(m_pTreeView, &ui::CPTreeVw::runRecorded, m_resultTables, &ui::ResultTableActions::setShownRun);
     connect(m_pResultView, &ui::CPEditVw::actionsMenuRequested, m_resultTables,
             &ui::ResultTableActions::setMenuPosition);
+    connect(m_resultTables, &ui::ResultTableActions::tablesRead, this, &CPMainFrm::UpdateCommands);
     createActions();
     createMenus();
     createToolBar();

@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QProgressDialog>
 #include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace pellix::ui {
 
@@ -36,30 +37,68 @@ ExportChoice ChooseExportFile(QWidget* owner)
     return {path, format};
 }
 
+namespace {
+
+// Read from the text as shown (UTF-8, LF line ends), so its lines and
+// columns are the pane's and the exports are valid UTF-8.
+std::vector<results::ResultTable> tablesOf(const ResultText& text)
+{
+    return results::ResultTablesOf(text.displayText(0, text.length()));
+}
+
+} // namespace
+
 ResultTableActions::ResultTableActions(CPEditVw& pane, Journal& journal, QObject* parent)
     : QObject(parent), m_pane(pane), m_journal(journal), m_chooser(ChooseExportFile)
 {
     // Whatever replaces the text ends what was known of the old one.
-    connect(&m_pane, &CPEditVw::textChanged, this, &ResultTableActions::forget);
+    connect(&m_pane, &CPEditVw::textChanged, this, &ResultTableActions::startReading);
+    connect(&m_watcher, &QFutureWatcherBase::finished, this, &ResultTableActions::readingDone);
+    startReading();
 }
 
-void ResultTableActions::forget()
+void ResultTableActions::startReading()
 {
-    m_readFrom.reset();
-    m_tables.clear();
     m_shownRun = 0;
     m_trendKey.reset();
+    m_tables.clear();
+    m_readFrom.reset();
+    m_reading.reset();
+    const std::shared_ptr<const ResultText> text = m_pane.sharedResultText();
+    if (text->bytes().size() <= kReadAtOnce) {
+        m_tables = tablesOf(*text);
+        m_readFrom = text->sharedBytes();
+        return;
+    }
+    // The text is immutable and shared: the reading holds it even when the
+    // pane has moved on, and its answer is then dropped.
+    m_reading = text->sharedBytes();
+    m_watcher.setFuture(QtConcurrent::run([text] { return tablesOf(*text); }));
 }
+
+void ResultTableActions::readingDone()
+{
+    if (!m_reading || m_reading != m_pane.resultText().sharedBytes())
+        return;
+    m_tables = m_watcher.future().result();
+    m_readFrom = std::move(m_reading);
+    m_reading.reset();
+    emit tablesRead();
+}
+
+bool ResultTableActions::isRead() const { return m_readFrom && m_readFrom == m_pane.resultText().sharedBytes(); }
 
 const std::vector<results::ResultTable>& ResultTableActions::tables()
 {
-    const std::shared_ptr<const std::string> bytes = m_pane.resultText().sharedBytes();
-    if (bytes != m_readFrom) {
-        // Read from the text as shown (UTF-8, LF line ends), so its lines and
-        // columns are the pane's and the exports are valid UTF-8.
-        const ResultText& text = m_pane.resultText();
-        m_tables = results::ResultTablesOf(text.displayText(0, text.length()));
-        m_readFrom = bytes;
+    if (isRead())
+        return m_tables;
+    if (m_reading && m_reading == m_pane.resultText().sharedBytes()) {
+        m_watcher.waitForFinished();
+        readingDone();
+    }
+    if (!isRead()) {
+        m_tables = tablesOf(m_pane.resultText());
+        m_readFrom = m_pane.resultText().sharedBytes();
     }
     return m_tables;
 }
@@ -81,7 +120,10 @@ void ResultTableActions::setMenuPosition(long pos)
     const QString shown = fromUtf8(text.lineDisplay(line));
     const qsizetype column = std::min<qsizetype>(pos - text.lineStart(line), shown.size());
     const std::size_t byteColumn = std::size_t(shown.left(column).toUtf8().size());
-    const std::vector<results::ResultTable>& all = tables();
+    // A large result still being read offers no trend yet.
+    if (!isRead())
+        return;
+    const std::vector<results::ResultTable>& all = m_tables;
     if (const std::optional<results::CellRef> cell = results::CellAt(all, std::size_t(line), byteColumn))
         m_trendKey = results::TrendKeyOf(all, *cell);
 }

@@ -1,6 +1,7 @@
 // The commands on the tables of the shown result: Export result, Copy as
-// table and Trend. The tables are read once per result, when first asked
-// for, and kept until the pane's text changes.
+// table and Trend. The tables are read once per result, as it arrives: a
+// small result at once, a large one away from the window's thread (until
+// then Copy as table waits), and kept until the pane's text changes.
 #pragma once
 
 #include "journal/Journal.h"
@@ -8,8 +9,8 @@
 #include "results/TableExport.h"
 #include "results/Trend.h"
 
+#include <QFutureWatcher>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -46,12 +47,18 @@ public:
     // At most this many runs (the newest) are read for a trend, so that a
     // long journal never holds the window up.
     static constexpr std::size_t kTrendRuns = 500;
+    // Results up to this size are read at once; larger ones in the background.
+    static constexpr std::size_t kReadAtOnce = 1 << 20;
 
     ResultTableActions(CPEditVw& pane, Journal& journal, QObject* parent = nullptr);
 
-    // The tables of the shown result, read on first use.
+    // The tables of the shown result (waiting for the background reading
+    // when it is still going on).
     const std::vector<results::ResultTable>& tables();
-    bool hasTables() { return !tables().empty(); }
+    // Whether the shown result holds a table; false while that is still
+    // being worked out (tablesRead() follows).
+    bool hasTables() const { return isRead() && !m_tables.empty(); }
+    bool isRead() const;
 
     // The journal's run whose result the pane shows (0: none, or not
     // recorded): a value has a history only then.
@@ -80,14 +87,22 @@ public:
     // What a file of the given form holds for the shown result.
     std::string exportBytes(results::ExportFormat format);
 
+signals:
+    // The tables of a large result are read: the enable rules may change.
+    void tablesRead();
+
 private:
-    void forget();
+    void startReading();
+    void readingDone();
 
     CPEditVw& m_pane;
     Journal& m_journal;
     ExportChooser m_chooser;
-    // The result the tables were read from (its bytes are shared with the pane).
+    // The result the tables were read from, and the one being read (their
+    // bytes are shared with the pane).
     std::shared_ptr<const std::string> m_readFrom;
+    std::shared_ptr<const std::string> m_reading;
+    QFutureWatcher<std::vector<results::ResultTable>> m_watcher;
     std::vector<results::ResultTable> m_tables;
     qint64 m_shownRun = 0;
     std::optional<results::TrendKey> m_trendKey;

@@ -17,6 +17,8 @@
 #include <QStatusBar>
 #include <QtTest>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 using namespace pellix;
@@ -63,18 +65,14 @@ std::string tablespaces(const char* appDataFree)
            appDataFree + "\r\n\r\n2 rows selected.\r\n";
 }
 
-// Right-clicks the pane on the first character of `needle` on line `line`;
-// the menu is closed again at once. Returns whether Trend was enabled in it.
-bool rightClick(MainFrame& m, int line, const QString& needle)
+// Right-clicks the pane at a line and column; the menu is closed again at
+// once. Returns whether Trend was offered in it.
+bool rightClickAt(MainFrame& m, int line, long column)
 {
     const QStringList lines = m.pane()->shownText().split('\n');
-    long pos = 0;
+    long pos = column;
     for (int i = 0; i < line; ++i)
         pos += lines[i].size() + 1;
-    const qsizetype column = lines[line].indexOf(needle);
-    if (column < 0)
-        qFatal("no %s on line %d", qPrintable(needle), line);
-    pos += column;
     m.pane()->ensureLineVisible(line);
     const QPoint at = m.pane()->pointOf(pos) + QPoint(2, 4);
     QMenu* popup = m.frame->resultActionsMenu();
@@ -88,6 +86,15 @@ bool rightClick(MainFrame& m, int line, const QString& needle)
     return trend;
 }
 
+// ... on the first character of `needle` on line `line`.
+bool rightClick(MainFrame& m, int line, const QString& needle)
+{
+    const qsizetype column = m.pane()->shownText().split('\n').value(line).indexOf(needle);
+    if (column < 0)
+        qFatal("no %s on line %d", qPrintable(needle), line);
+    return rightClickAt(m, line, long(column));
+}
+
 } // namespace
 
 class TestResultTablesWindow : public QObject {
@@ -96,6 +103,7 @@ private slots:
     void keys();
     void enableRules_data();
     void enableRules();
+    void largeResultReadInTheBackground();
     void exportResult_data();
     void exportResult();
     void exportFailsAndCancels();
@@ -142,6 +150,32 @@ void TestResultTablesWindow::enableRules()
     QVERIFY(!m.frame->action(ID_TREND)->isEnabled());
     // Keys of a disabled command do nothing.
     QCOMPARE(m.frame->ExecuteCommand(ID_COPY_AS_TABLE), copyOn);
+}
+
+// A large result is read away from the window's thread: Copy as table comes
+// on when the reading ends; asking for the tables before that waits for it.
+void TestResultTablesWindow::largeResultReadInTheBackground()
+{
+    JournalFile jf;
+    MainFrame m;
+    std::string big = "\r\nNAME           SIZE_MB\r\n---------- -----------\r\n";
+    std::size_t rows = 0;
+    for (; big.size() <= ui::ResultTableActions::kReadAtOnce; ++rows)
+        big += "SYSTEM             900\r\n";
+    m.pane()->setResultBytes(big);
+    QVERIFY(!m.frame->action(ID_COPY_AS_TABLE)->isEnabled());
+    QVERIFY(!m.frame->resultTables().isRead());
+    QTRY_VERIFY(m.frame->action(ID_COPY_AS_TABLE)->isEnabled());
+    QCOMPARE(m.frame->resultTables().tables().front().rows.size(), rows);
+
+    // A reading overtaken by another result is dropped; the tables are those
+    // of the text shown.
+    m.pane()->setResultBytes(big);
+    m.pane()->setResultBytes(big + "\r\n\r\nID\r\n--\r\n 1\r\n");
+    const std::vector<results::ResultTable> tables = m.frame->resultTables().tables();
+    QCOMPARE(tables.size(), std::size_t(2));
+    QCOMPARE(tables.front().rows.size(), rows);
+    QVERIFY(m.frame->resultTables().isRead());
 }
 
 void TestResultTablesWindow::exportResult_data()
@@ -318,19 +352,33 @@ void TestResultTablesWindow::trendOfPastRuns()
     Q_UNUSED(first);
 }
 
+// The demo end to end: a task run twice, then the trend of one of its
+// numbers has both runs.
 void TestResultTablesWindow::trendAfterARun()
 {
     JournalFile jf;
     MainFrame m;
     QVERIFY(m.showAndActivate());
     m.tree()->expandAll();
-    m.tree()->setCurrentItem(m.item(0, 0)); // runs and records the task
-    const std::vector<results::ResultTable>& tables = m.frame->resultTables().tables();
+    const QList<QTreeWidgetItem*> found = m.tree()->findItems("Free space by tablespace", Qt::MatchRecursive);
+    QCOMPARE(found.size(), 1);
+    m.tree()->setCurrentItem(found.front()); // runs and records the task
+    QVERIFY(m.frame->ExecuteCommand(ID_REFRESH));
     QVERIFY(m.frame->resultTables().shownRun() > 0);
-    if (tables.empty())
-        QSKIP("the first demo task prints no table");
-    m.frame->resultTables().setMenuPosition(-1);
-    QVERIFY(!m.frame->resultTables().hasTrendCell());
+    const std::vector<results::ResultTable> tables = m.frame->resultTables().tables();
+    QVERIFY(!tables.empty());
+    const results::ResultTable& t = tables.front();
+    const auto numeric = std::find(t.numeric.begin(), t.numeric.end(), true);
+    QVERIFY(numeric != t.numeric.end() && !t.rows.empty());
+    const std::size_t column = std::size_t(numeric - t.numeric.begin());
+    QVERIFY(rightClickAt(m, int(t.rowLines.back()), long(t.spans[column].start + t.spans[column].width - 1)));
+    QVERIFY(m.frame->ExecuteCommand(ID_TREND));
+    auto* trend = m.frame->findChild<ui::CTrendDlg*>();
+    QVERIFY(trend);
+    QCOMPARE(trend->pointCount(), 2);
+    // The copy in the pane holds the same tables as CSV.
+    QVERIFY(m.frame->ExecuteCommand(ID_COPY_AS_TABLE));
+    QVERIFY(QApplication::clipboard()->text().startsWith(QString::fromStdString(t.columns.front())));
 }
 
 void TestResultTablesWindow::trendOutOfTheWayWithoutJournal()
