@@ -11,10 +11,12 @@
 #include <QChartView>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDateTimeAxis>
 #include <QLabel>
 #include <QMenu>
 #include <QScatterSeries>
 #include <QStatusBar>
+#include <QValueAxis>
 #include <QtTest>
 
 #include <algorithm>
@@ -110,6 +112,8 @@ private slots:
     void copyAsTable();
     void trendCell_data();
     void trendCell();
+    void trendDialog_data();
+    void trendDialog();
     void trendOfPastRuns();
     void trendAfterARun();
     void trendOutOfTheWayWithoutJournal();
@@ -307,6 +311,50 @@ void TestResultTablesWindow::trendCell()
         m.pane()->setResultBytes(tablespaces("     470.0"));
     QCOMPARE(rightClick(m, line, needle), offered);
     QCOMPARE(m.frame->ExecuteCommand(ID_TREND), offered);
+}
+
+// The chart alone: its axes hold every point, even a single one or a flat
+// line, and an empty series says why it is empty.
+void TestResultTablesWindow::trendDialog_data()
+{
+    QTest::addColumn<QList<double>>("values");
+    QTest::addColumn<QString>("label");
+    const QString hint = "Point at a run to see its time and value; click it to open that run.";
+    QTest::newRow("none") << QList<double>{} << "No earlier run of this task holds this value.";
+    QTest::newRow("one") << QList<double>{42} << hint;
+    QTest::newRow("flat") << QList<double>{0, 0, 0} << hint;
+    QTest::newRow("rising") << QList<double>{-5, 10, 2500.25} << hint;
+}
+
+void TestResultTablesWindow::trendDialog()
+{
+    QFETCH(QList<double>, values);
+    QFETCH(QString, label);
+    std::vector<results::TrendPoint> points;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        points.push_back({i + 1, 1'800'000'000 + i * 3600, values[i]});
+    ui::CTrendDlg dialog("Trend", points);
+    QCOMPARE(dialog.pointCount(), int(values.size()));
+    QCOMPARE(dialog.hoverLabel()->text(), label);
+    const QList<QAbstractAxis*> axes = dialog.chartView()->chart()->axes();
+    QCOMPARE(axes.size(), 2);
+    auto* time = qobject_cast<QDateTimeAxis*>(dialog.chartView()->chart()->axes(Qt::Horizontal).value(0));
+    auto* value = qobject_cast<QValueAxis*>(dialog.chartView()->chart()->axes(Qt::Vertical).value(0));
+    QVERIFY(time && value);
+    if (points.empty())
+        return;
+    QVERIFY(time->min() < time->max());
+    QVERIFY(value->min() < value->max());
+    for (const results::TrendPoint& p : points) {
+        QVERIFY(time->min().toSecsSinceEpoch() <= p.startedAt && p.startedAt <= time->max().toSecsSinceEpoch());
+        QVERIFY(value->min() < p.value && p.value < value->max());
+    }
+    // Opening a point asks for its run; an index past the end asks nothing.
+    QSignalSpy opened(&dialog, &ui::CTrendDlg::runRequested);
+    dialog.openPoint(int(points.size()) - 1);
+    dialog.openPoint(int(points.size()));
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened.front().front().toLongLong(), qint64(points.size()));
 }
 
 void TestResultTablesWindow::trendOfPastRuns()
