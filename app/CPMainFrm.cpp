@@ -12,6 +12,7 @@
 #include "ui/LockIndicators.h"
 #include "ui/MessageBoxReporter.h"
 #include "ui/Resources.h"
+#include "ui/ResultTableActions.h"
 #include "ui/logic/CommandIds.h"
 #include "ui/logic/CommandTable.h"
 
@@ -79,6 +80,13 @@ CPMainFrm::CPMainFrm(const Session& session, Reporter* startupReporter)
     resize(900, 600);
 
     OnCreateClient();
+    m_resultTables = new ui::ResultTableActions(*m_pResultView, *m_journal, this);
+    // The shown result is a journal run once it is recorded; only then has a
+    // value a history.
+    connect(m_pTreeView, &ui::CPTreeVw::runRecorded, m_resultTables, &ui::ResultTableActions::setShownRun);
+    connect(m_pResultView, &ui::CPEditVw::actionsMenuRequested, m_resultTables,
+            &ui::ResultTableActions::setMenuPosition);
+    connect(m_resultTables, &ui::ResultTableActions::tablesRead, this, &CPMainFrm::UpdateCommands);
     createActions();
     createMenus();
     createToolBar();
@@ -147,6 +155,7 @@ void CPMainFrm::createMenus()
     file->addAction(action(ID_OPEN_CATALOGUE_FOLDER));
     file->addAction(action(ID_RUN_FLEET));
     file->addAction(action(ID_FILE_SAVE_AS));
+    file->addAction(action(ID_EXPORT_RESULT));
     file->addSeparator();
     file->addAction(action(ID_APP_EXIT));
 
@@ -156,6 +165,7 @@ void CPMainFrm::createMenus()
     edit->addSeparator();
     edit->addAction(action(ID_RESULT_SELECT_ALL));
     edit->addAction(action(ID_RESULT_COPY));
+    edit->addAction(action(ID_COPY_AS_TABLE));
 
     QMenu* view = bar->addMenu(QStringLiteral("&View"));
     view->addAction(action(ID_REFRESH));
@@ -190,6 +200,12 @@ void CPMainFrm::createMenus()
     m_resultMenu->addSeparator();
     m_resultMenu->addAction(action(ID_RESULT_COPY));
     m_resultMenu->addAction(action(ID_RESULT_SELECT_ALL));
+    m_resultMenu->addSeparator();
+    m_resultMenu->addAction(action(ID_COPY_AS_TABLE));
+    m_resultMenu->addAction(action(ID_EXPORT_RESULT));
+    m_resultMenu->addAction(action(ID_TREND));
+    // Without a journal no value has a history: the command stays out of sight.
+    action(ID_TREND)->setVisible(m_journal->isOpen());
 
     for (QMenu* m : {m_treeMenu, m_resultMenu}) {
         connect(m, &QMenu::aboutToShow, this, [this, m] {
@@ -306,6 +322,8 @@ bool CPMainFrm::IsAllSelected() { return m_pResultView->IsAllSelected(); }
 bool CPMainFrm::HasSelection() { return m_pResultView->HasSelection(); }
 bool CPMainFrm::IsTextEmpty() { return m_pResultView->IsTextEmpty(); }
 bool CPMainFrm::IsTaskRunning() { return m_pTreeView->isRunning(); }
+bool CPMainFrm::HasTables() { return m_resultTables->hasTables(); }
+bool CPMainFrm::HasTrendCell() { return m_resultTables->hasTrendCell(); }
 
 void CPMainFrm::UpdateCommands()
 {
@@ -363,6 +381,15 @@ bool CPMainFrm::ExecuteCommand(int id)
         break;
     case ID_OPEN_CATALOGUE_FOLDER:
         OnOpenCatalogueFolder();
+        break;
+    case ID_EXPORT_RESULT:
+        OnExportResult();
+        break;
+    case ID_COPY_AS_TABLE:
+        OnCopyAsTable();
+        break;
+    case ID_TREND:
+        OnTrend();
         break;
     default:
         return false;
@@ -451,6 +478,20 @@ void CPMainFrm::OnSaveResultAs()
     statusBar()->showMessage(QStringLiteral("The result is saved in %1").arg(name));
 }
 
+void CPMainFrm::OnExportResult()
+{
+    const QString done = m_resultTables->exportResult(this, *m_reporter);
+    if (!done.isEmpty())
+        statusBar()->showMessage(done);
+}
+
+void CPMainFrm::OnCopyAsTable() { m_resultTables->copyAsTable(); }
+
+void CPMainFrm::OnTrend()
+{
+    m_resultTables->showTrend(this, [this](qint64 id) { OpenPastRun(id); });
+}
+
 void CPMainFrm::OnHistory()
 {
     if (!m_history) {
@@ -473,6 +514,7 @@ void CPMainFrm::OpenPastRun(qint64 id)
     if (!run)
         return;
     m_pResultView->setResultBytes(run->result);
+    m_resultTables->setShownRun(id);
     statusBar()->showMessage(QStringLiteral("Past result of %1: %2 on %3")
                                  .arg(QString::fromStdString(FormatLocalTime(run->startedMs)),
                                       QString::fromStdString(DecodeForDisplay(run->label)),

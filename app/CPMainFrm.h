@@ -31,6 +31,7 @@ class CHistoryDlg;
 class CPEditVw;
 class CPTreeVw;
 class LockIndicators;
+class ResultTableActions;
 } // namespace ui
 
 // The command an accelerator key gives (the command table's keys), or 0.
@@ -77,6 +78,8 @@ public:
     // The run journal of this window (never null; it may be unusable).
     Journal& journal() { return *m_journal; }
     ui::CHistoryDlg* historyWindow() const { return m_history; }
+    // Export result, Copy as table and Trend (tests replace its file chooser).
+    ui::ResultTableActions& resultTables() { return *m_resultTables; }
     // ... and what Open catalogue folder asks (empty: cancelled) and starts.
     void setFolderChooser(std::function<QString(QWidget*)> chooser) { m_folderChooser = std::move(chooser); }
     void setRelauncher(std::function<bool(const QString&)> relauncher) { m_relauncher = std::move(relauncher); }
@@ -96,6 +99,9 @@ public:
     // Shows a run of the journal in the result pane, marked as a past result.
     void OpenPastRun(qint64 id);
     void OnOpenCatalogueFolder();
+    void OnExportResult();
+    void OnCopyAsTable();
+    void OnTrend();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -106,6 +112,8 @@ private:
     bool HasSelection() override;
     bool IsTextEmpty() override;
     bool IsTaskRunning() override;
+    bool HasTables() override;
+    bool HasTrendCell() override;
 
     void OnCreateClient();
     void createActions();
@@ -128,6 +136,7 @@ private:
     std::function<QString(QWidget*)> m_saveFileChooser;
     std::unique_ptr<Journal> m_journal;
     ui::CHistoryDlg* m_history = nullptr;
+    ui::ResultTableActions* m_resultTables = nullptr;
     std::function<QString(QWidget*)> m_folderChooser;
     std::function<bool(const QString&)> m_relauncher;
     std::unique_ptr<WindowMemory> m_windowMemory;

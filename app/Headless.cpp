@@ -46,8 +46,8 @@ enum ExitCode {
 };
 
 constexpr const char* kUsage = "usage: pellix [--demo | --last-folder] [--list | --run INDEX [options] |\n"
-                               "              --history [--limit N] | --show-run ID | --diff ID1 ID2 |\n"
-                               "              --help | --version]\n"
+                               "              --history [--limit N] | --show-run ID [--format F] |\n"
+                               "              --diff ID1 ID2 | --help | --version]\n"
                                "\n"
                                "Without an option, pellix opens its window in the current folder.\n"
                                "\n"
@@ -75,6 +75,7 @@ constexpr const char* kUsage = "usage: pellix [--demo | --last-folder] [--list |
                                "                             time, alias, user, task, outcome, duration (ms)\n"
                                "      --limit N              at most N runs\n"
                                "  --show-run ID              print the stored result of run ID\n"
+                               "      --format FORMAT        text (default), csv or json, as with --run\n"
                                "  --diff ID1 ID2             unified diff of two stored results (exit 0 equal,\n"
                                "                             1 different, 2 bad id)\n"
                                "  -h, --help                 print this help\n"
@@ -206,8 +207,8 @@ std::string parseOptions(int argc, char** argv, Options& o)
         return "the options of a task need --run";
     if (o.format && *o.format != "text" && *o.format != "csv" && *o.format != "json")
         return "--format is text, csv or json";
-    if (o.format && !o.run)
-        return "--format needs --run";
+    if (o.format && !o.run && !o.showRun)
+        return "--format needs --run or --show-run";
     if (o.alias && o.aliasFile)
         return "--alias and --alias-file exclude each other";
     return {};
@@ -542,6 +543,13 @@ int journalCommand(const Options& o)
         }
     }
     Journal journal;
+    if (o.showRun && (o.format == "csv" || o.format == "json")) {
+        const bool csv = o.format == "csv";
+        return ShowRun(journal, *o.showRun, stdout, stderr, [csv](const std::string& text) {
+            const std::vector<results::ResultTable> found = results::ResultTablesOf(text);
+            return csv ? results::TablesAsCsv(found) : results::TablesAsJson(found);
+        });
+    }
     if (o.showRun)
         return ShowRun(journal, *o.showRun, stdout, stderr);
     if (o.diff1)

@@ -80,14 +80,17 @@ int PrintHistory(Journal& journal, long limit, std::FILE* out, std::FILE* err)
     return kExitOk;
 }
 
-int ShowRun(Journal& journal, const std::string& id, std::FILE* out, std::FILE* err)
+int ShowRun(Journal& journal, const std::string& id, std::FILE* out, std::FILE* err,
+            const std::function<std::string(const std::string&)>& convert)
 {
     if (!usable(journal, err))
         return kExitNoJournal;
     const std::optional<JournalRun> run = runOf(journal, id, err);
     if (!run)
         return kExitBadId;
-    const std::string text = WithLfLineEnds(run->result);
+    std::string text = WithLfLineEnds(run->result);
+    if (convert)
+        text = convert(text);
     std::fwrite(text.data(), 1, text.size(), out);
     std::fflush(out);
     return kExitOk;

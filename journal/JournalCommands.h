@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,7 +15,10 @@ class Journal;
 // label, outcome, duration in ms, separated by tabs. `limit` < 0: every run.
 int PrintHistory(Journal& journal, long limit, std::FILE* out, std::FILE* err);
 // The stored result with LF line ends; 2 for an id that names no run.
-int ShowRun(Journal& journal, const std::string& id, std::FILE* out, std::FILE* err);
+// `convert`, when given, turns that text into what is printed instead (its
+// tables as CSV or JSON), so the journal needs no knowledge of tables.
+int ShowRun(Journal& journal, const std::string& id, std::FILE* out, std::FILE* err,
+            const std::function<std::string(const std::string&)>& convert = nullptr);
 // A unified diff of two stored results: 0 equal, 1 different, 2 a bad id.
 int DiffRuns(Journal& journal, const std::string& id1, const std::string& id2, std::FILE* out, std::FILE* err);
 

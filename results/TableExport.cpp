@@ -1,5 +1,7 @@
 #include "results/TableExport.h"
 
+#include "base/Strings.h"
+
 #include <nlohmann/json.hpp>
 
 namespace pellix::results {
@@ -119,6 +121,40 @@ std::string TablesAsTabText(const std::vector<ResultTable>& tables)
             appendLine(row);
     }
     return out;
+}
+
+const char* ExportExtension(ExportFormat format)
+{
+    switch (format) {
+    case ExportFormat::Csv:
+        return ".csv";
+    case ExportFormat::Json:
+        return ".json";
+    case ExportFormat::Text:
+        break;
+    }
+    return ".txt";
+}
+
+ExportTarget ExportTargetOf(std::string_view fileName, ExportFormat filterFormat)
+{
+    ExportTarget target{std::string(fileName), filterFormat};
+    // The extension of the last path element only: a dot in a folder's name
+    // is no extension.
+    const std::size_t slash = fileName.rfind('/');
+    const std::string_view base = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
+    const std::size_t dot = base.rfind('.');
+    if (base.empty())
+        return target;
+    if (dot == std::string_view::npos || dot == 0) {
+        target.fileName += ExportExtension(filterFormat);
+        return target;
+    }
+    const std::string extension = toLower(base.substr(dot));
+    for (ExportFormat f : {ExportFormat::Csv, ExportFormat::Json, ExportFormat::Text})
+        if (extension == ExportExtension(f))
+            target.format = f;
+    return target;
 }
 
 } // namespace pellix::results

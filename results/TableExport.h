@@ -5,6 +5,7 @@
 #include "results/ResultTables.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pellix::results {
@@ -23,5 +24,21 @@ std::string TablesAsJson(const std::vector<ResultTable>& tables);
 // Tab-separated lines (headings first) that paste into a spreadsheet's
 // cells; tabs and line breaks inside values become blanks.
 std::string TablesAsTabText(const std::vector<ResultTable>& tables);
+
+// What a result is exported as: the text as shown, or its tables.
+enum class ExportFormat { Text, Csv, Json };
+
+// The file an export writes and its format. The name's extension decides
+// (".csv", ".json", ".txt", any case); a name without an extension takes the
+// one of the format the file chooser's filter offered, and any other
+// extension keeps the filter's format.
+struct ExportTarget {
+    std::string fileName;
+    ExportFormat format = ExportFormat::Text;
+};
+ExportTarget ExportTargetOf(std::string_view fileName, ExportFormat filterFormat);
+
+// ".csv", ".json", ".txt".
+const char* ExportExtension(ExportFormat format);
 
 } // namespace pellix::results

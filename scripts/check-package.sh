@@ -15,7 +15,7 @@ fail() {
 # Control data: dependencies come from the shared libraries.
 version=$(dpkg-deb -f "$deb" Version)
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt6widgets6 libqt6svg6 libsqlite3-0 libpq5 libc6; do
+for lib in libqt6widgets6 libqt6svg6 libqt6charts6 libsqlite3-0 libpq5 libc6; do
   [[ $depends == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
 done
 [[ $(dpkg-deb -f "$deb" Recommends) == *xdg-utils* ]] || fail "Recommends lacks xdg-utils"

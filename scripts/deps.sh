@@ -2,7 +2,7 @@
 # nothing when everything is there already. Sourced by test.sh and run.sh.
 PELLIX_PACKAGES=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-charts-dev libqt6opengl6-dev qt6-qpa-plugins
   fonts-liberation
   libsqlite3-dev sqlite3 nettle-dev libdtl-dev nlohmann-json3-dev
   libpq-dev postgresql postgresql-contrib time

@@ -647,6 +647,7 @@ void CPEditVw::focusOutEvent(QFocusEvent* event)
 
 void CPEditVw::contextMenuEvent(QContextMenuEvent* event)
 {
+    emit actionsMenuRequested(event->reason() == QContextMenuEvent::Keyboard ? m_caret : positionAt(event->pos()));
     if (m_actionsMenu)
         m_actionsMenu->exec(event->globalPos());
     event->accept();

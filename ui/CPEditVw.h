@@ -59,6 +59,8 @@ public:
     // index.
     const std::string& resultBytes() const { return m_text->bytes(); }
     const ResultText& resultText() const { return *m_text; }
+    // The same, shared: for reading it away from the window's thread.
+    std::shared_ptr<const ResultText> sharedResultText() const { return m_text; }
     // The shown text as the search sees it (one character per position);
     // decodes the whole text, so meant for small texts and tests.
     QString shownText() const;
@@ -96,6 +98,9 @@ signals:
     void textChanged();
     void selectionChanged();
     void cursorPositionChanged();
+    // Just before the right-button menu opens: the text position under the
+    // pointer (the caret when the keyboard asked), for commands on that place.
+    void actionsMenuRequested(long pos);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

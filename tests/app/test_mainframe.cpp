@@ -122,10 +122,11 @@ private slots:
         const QList<QAction*> tops = m.frame->menuBar()->actions();
         QCOMPARE(menuTexts(tops[0]->menu()),
                  (QStringList{"&Choose a database ...\tF6", QString::fromUtf8("&Open catalogue folder\u2026"),
-                              "Run on &several databases ...\tCtrl+F5", "Save result &as ...\tCtrl+S", "-",
-                              "&Exit\tAlt+F4"}));
+                              "Run on &several databases ...\tCtrl+F5", "Save result &as ...\tCtrl+S",
+                              QString::fromUtf8("Ex&port result\u2026\tCtrl+E"), "-", "&Exit\tAlt+F4"}));
         QCOMPARE(menuTexts(tops[1]->menu()),
-                 (QStringList{"&Find ...\tCtrl+F", "Find &Next\tF3", "-", "Select all\tCtrl+A", "&Copy\tCtrl+C"}));
+                 (QStringList{"&Find ...\tCtrl+F", "Find &Next\tF3", "-", "Select all\tCtrl+A", "&Copy\tCtrl+C",
+                              "Copy as &table\tCtrl+Shift+C"}));
         QCOMPARE(menuTexts(tops[2]->menu()),
                  (QStringList{"&Refresh\tF5", "-", "SQL for the task\tF4", "Description for the task\tF1", "-",
                               "&History ...\tCtrl+H", "-", "&Toolbar", "&Status Bar"}));
@@ -462,7 +463,9 @@ private slots:
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, m.pane()->viewport()->mapToGlobal(at));
         QApplication::sendEvent(m.pane()->viewport(), &event);
         QCOMPARE(shownTexts,
-                 (QStringList{"&Find\tCtrl+F", "Find next\tF3", "-", "&Copy\tCtrl+C", "&Select all\tCtrl+A"}));
+                 (QStringList{"&Find\tCtrl+F", "Find next\tF3", "-", "&Copy\tCtrl+C", "&Select all\tCtrl+A", "-",
+                              "Copy as &table\tCtrl+Shift+C", QString::fromUtf8("Ex&port result\u2026\tCtrl+E"),
+                              QString::fromUtf8("T&rend\u2026")}));
         QVERIFY(!copyEnabled);
         // The main menu keeps its own texts.
         QCOMPARE(m.frame->action(ID_RESULT_FIND)->text(), QStringLiteral("&Find ...\tCtrl+F"));

@@ -79,6 +79,8 @@ private slots:
     void recordsEveryRun();
     void commands_data();
     void commands();
+    void showRunAsTables_data();
+    void showRunAsTables();
     void badJournalNeverStopsARun_data();
     void badJournalNeverStopsARun();
     void pruneOnStart();
@@ -175,6 +177,49 @@ void TestJournalHeadless::commands()
     } else {
         QCOMPARE(o.out, out);
     }
+    if (errHas.isEmpty())
+        QCOMPARE(o.err, QByteArray());
+    else
+        QVERIFY2(o.err.contains(errHas), o.err.constData());
+}
+
+// A stored result's tables, as --run --format prints them: the golden files
+// are those of the table exports.
+void TestJournalHeadless::showRunAsTables_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("golden"); // file under results/, or "" for no output
+    QTest::addColumn<QByteArray>("errHas");
+    QTest::newRow("csv") << QStringList{"--show-run", "1", "--format", "csv"} << 0 << "tablespaces.csv" << QByteArray();
+    QTest::newRow("json") << QStringList{"--show-run", "1", "--format=json"} << 0 << "tablespaces.json" << QByteArray();
+    QTest::newRow("text is the result itself")
+        << QStringList{"--show-run", "1", "--format", "text"} << 0 << "" << QByteArray();
+    QTest::newRow("no such run") << QStringList{"--show-run", "5", "--format", "csv"} << 2 << ""
+                                 << QByteArray("there is no run '5'");
+    QTest::newRow("unknown format") << QStringList{"--show-run", "1", "--format", "xml"} << 2 << ""
+                                    << QByteArray("--format is text, csv or json");
+    QTest::newRow("format with history") << QStringList{"--history", "--format", "csv"} << 2 << ""
+                                         << QByteArray("--format needs --run or --show-run");
+}
+
+void TestJournalHeadless::showRunAsTables()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, golden);
+    QFETCH(QByteArray, errHas);
+    Setup s;
+    const QByteArray table = readFile(PELLIX_TEST_DATA "/results/tablespaces.txt");
+    QCOMPARE(s.run({"--run", "0"}, table).exitCode, 0);
+    const Outcome o = s.run(args);
+    QCOMPARE(o.exitCode, exitCode);
+    if (!golden.isEmpty())
+        QCOMPARE(o.out, readFile(PELLIX_TEST_DATA "/results/" + golden));
+    else if (exitCode == 0)
+        QCOMPARE(o.out, s.run({"--show-run", "1"}).out);
+    else
+        QCOMPARE(o.out, QByteArray());
     if (errHas.isEmpty())
         QCOMPARE(o.err, QByteArray());
     else

@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+#include <cmath>
+
 using namespace pellix::results;
 
 namespace {
@@ -44,6 +46,10 @@ private slots:
     void cellAt();
     void trendSeries();
     void trendKey();
+    void trendValue_data();
+    void trendValue();
+    void exportTarget_data();
+    void exportTarget();
 };
 
 void TestResultTables::tables_data()
@@ -255,6 +261,91 @@ void TestResultTables::trendKey()
     std::optional<TrendKey> countKey = TrendKeyOf(count, CellRef{0, 0, 0});
     QVERIFY(countKey);
     QCOMPARE(TrendValue(count, *countKey), std::optional<double>(14));
+}
+
+// Which value a stored result gives for a key: the first table with the
+// column, the row by its first cell, numbers only.
+void TestResultTables::trendValue_data()
+{
+    QTest::addColumn<QByteArray>("result");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("rowKey");
+    QTest::addColumn<double>("value"); // NaN: none
+    const double none = std::nan("");
+    const QByteArray two = "\nNAME        SIZE_MB\n---------- --------\nSYSTEM          900\nUSERS          12.5\n";
+    QTest::newRow("row by its first cell") << two << "SIZE_MB"
+                                           << "USERS" << 12.5;
+    QTest::newRow("no such row") << two << "SIZE_MB"
+                                 << "TEMP" << none;
+    QTest::newRow("no such column") << two << "FREE_MB"
+                                    << "USERS" << none;
+    QTest::newRow("no row key: the first row") << two << "SIZE_MB"
+                                               << "" << 900.0;
+    QTest::newRow("CR LF line ends") << QByteArray(two).replace("\n", "\r\n") << "SIZE_MB"
+                                     << "USERS" << 12.5;
+    QTest::newRow("grouped digits") << QByteArray("\n  SESSIONS\n----------\n     1,204\n") << "SESSIONS"
+                                    << "" << 1204.0;
+    QTest::newRow("overflow is no number")
+        << QByteArray("\nNAME        SIZE_MB\n---------- --------\nSYSTEM     ########\n") << "SIZE_MB"
+        << "SYSTEM" << none;
+    QTest::newRow("text cell") << QByteArray("\nNAME       STATUS\n---------- ------\nSYSTEM     ONLINE\n") << "STATUS"
+                               << "SYSTEM" << none;
+    QTest::newRow("the first table with the column")
+        << QByteArray("\nNAME        SIZE_MB\n---------- --------\nSYSTEM          900\n\nPROMPT between\n\n"
+                      "NAME        SIZE_MB\n---------- --------\nSYSTEM          100\n")
+        << "SIZE_MB"
+        << "SYSTEM" << 900.0;
+    QTest::newRow("no rows selected") << QByteArray("\nno rows selected\n") << "SIZE_MB"
+                                      << "" << none;
+    QTest::newRow("empty result") << QByteArray() << "SIZE_MB"
+                                  << "" << none;
+}
+
+void TestResultTables::trendValue()
+{
+    QFETCH(QByteArray, result);
+    QFETCH(QString, column);
+    QFETCH(QString, rowKey);
+    QFETCH(double, value);
+    const std::optional<double> got =
+        TrendValue(ResultTablesOf(result.toStdString()), TrendKey{column.toStdString(), rowKey.toStdString()});
+    if (std::isnan(value)) {
+        QVERIFY2(!got, got ? QByteArray::number(*got).constData() : "");
+    } else {
+        QVERIFY(got);
+        QCOMPARE(*got, value);
+    }
+}
+
+// Export result: the name's extension decides the form; a bare name takes
+// the chosen filter's.
+void TestResultTables::exportTarget_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("format");
+    const int csv = int(ExportFormat::Csv), json = int(ExportFormat::Json), text = int(ExportFormat::Text);
+    QTest::newRow("csv by name") << "/t/a.csv" << json << "/t/a.csv" << csv;
+    QTest::newRow("json by name, any case") << "/t/a.JSON" << csv << "/t/a.JSON" << json;
+    QTest::newRow("text by name") << "/t/a.txt" << csv << "/t/a.txt" << text;
+    QTest::newRow("bare name takes the filter's extension") << "/t/report" << json << "/t/report.json" << json;
+    QTest::newRow("bare name, csv") << "/t/report" << csv << "/t/report.csv" << csv;
+    QTest::newRow("a dot in the folder is no extension") << "/t/v1.2/report" << text << "/t/v1.2/report.txt" << text;
+    QTest::newRow("hidden file") << "/t/.report" << csv << "/t/.report.csv" << csv;
+    QTest::newRow("other extension keeps the filter") << "/t/a.dat" << json << "/t/a.dat" << json;
+    QTest::newRow("folder only is left alone") << "/t/" << csv << "/t/" << csv;
+}
+
+void TestResultTables::exportTarget()
+{
+    QFETCH(QString, name);
+    QFETCH(int, filter);
+    QFETCH(QString, file);
+    QFETCH(int, format);
+    const ExportTarget t = ExportTargetOf(name.toStdString(), ExportFormat(filter));
+    QCOMPARE(QString::fromStdString(t.fileName), file);
+    QCOMPARE(int(t.format), format);
 }
 
 QTEST_GUILESS_MAIN(TestResultTables)

@@ -2,6 +2,7 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QCursor>
 #include <QDateTime>
 #include <QDateTimeAxis>
 #include <QDialogButtonBox>
@@ -9,6 +10,7 @@
 #include <QLineSeries>
 #include <QLocale>
 #include <QScatterSeries>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
@@ -69,12 +71,17 @@ CTrendDlg::CTrendDlg(const QString& title, std::vector<results::TrendPoint> poin
     m_view = new QChartView(chart);
     m_view->setRenderHint(QPainter::Antialiasing);
     m_view->setMinimumSize(560, 320);
-    m_hover = new QLabel(tr("Point at a run to see its time and value; click it to open that run."));
+    m_hover = new QLabel(m_points.empty() ? tr("No earlier run of this task holds this value.")
+                                          : tr("Point at a run to see its time and value; click it to open that run."));
 
     connect(dots, &QScatterSeries::hovered, this, [this](const QPointF& point, bool state) {
         int index = nearestPoint(point);
-        if (state && index >= 0)
+        if (state && index >= 0) {
             m_hover->setText(pointText(index));
+            QToolTip::showText(QCursor::pos(), pointText(index), m_view);
+        } else {
+            QToolTip::hideText();
+        }
     });
     connect(dots, &QScatterSeries::clicked, this, [this](const QPointF& point) { openPoint(nearestPoint(point)); });
 

@@ -1,6 +1,7 @@
-// One value of a result across every earlier run of the same task on the
+// One value of a result across the earlier runs of the same task on the
 // same database: a line of points over time. Hovering a point shows its run
-// time and value; clicking it asks for that run to be opened.
+// time and value; clicking it asks for that run to be opened. The window is
+// not modal, so the runs it opens can be looked at beside it.
 #pragma once
 
 #include "results/Trend.h"
@@ -24,6 +25,8 @@ public:
     // What a click on point `index` does.
     void openPoint(int index);
     QChartView* chartView() const { return m_view; }
+    // Below the chart: what the pointer is on, or how to use the chart.
+    QLabel* hoverLabel() const { return m_hover; }
 
 signals:
     void runRequested(qint64 runId);

@@ -25,6 +25,10 @@ inline constexpr int ID_VIEW_STATUS_BAR = 59393;
 // Commands of the run journal.
 inline constexpr int ID_FILE_SAVE_AS = 57604;
 inline constexpr int ID_VIEW_HISTORY = 32800;
+// Commands on the tables of a result.
+inline constexpr int ID_EXPORT_RESULT = 32840;
+inline constexpr int ID_COPY_AS_TABLE = 32841;
+inline constexpr int ID_TREND = 32842; // a value across the journal's runs; right-button menu only
 
 // Resource ids that name menus and icons.
 inline constexpr int IDR_MAINFRAME = 128;

@@ -14,7 +14,12 @@ bool IsCommandEnabled(int id, PaneQueries& panes)
         return false;
     if (id == ID_RESULT_COPY && !panes.HasSelection())
         return false;
-    if ((id == ID_RESULT_FIND || id == ID_RESULT_FIND_NEXT || id == ID_FILE_SAVE_AS) && panes.IsTextEmpty())
+    if ((id == ID_RESULT_FIND || id == ID_RESULT_FIND_NEXT || id == ID_FILE_SAVE_AS || id == ID_EXPORT_RESULT) &&
+        panes.IsTextEmpty())
+        return false;
+    if (id == ID_COPY_AS_TABLE && !panes.HasTables())
+        return false;
+    if (id == ID_TREND && !panes.HasTrendCell())
         return false;
     return true;
 }
@@ -34,6 +39,9 @@ bool HasUpdateRule(int id)
     case ID_FILE_SAVE_AS:
     case ID_VIEW_HISTORY:
     case ID_OPEN_CATALOGUE_FOLDER:
+    case ID_EXPORT_RESULT:
+    case ID_COPY_AS_TABLE:
+    case ID_TREND:
         return true;
     default:
         return false;

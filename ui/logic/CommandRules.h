@@ -14,6 +14,10 @@ public:
     virtual bool HasSelection() = 0;   // result pane
     virtual bool IsTextEmpty() = 0;    // result pane
     virtual bool IsTaskRunning() = 0;  // tree pane: a run waits for its child
+    // The result holds at least one table (worked out once per result).
+    virtual bool HasTables() { return false; }
+    // The cell last right-clicked is a number with a history in the journal.
+    virtual bool HasTrendCell() { return false; }
 };
 
 // The update handler of the frame: the first rule that applies decides.
@@ -23,7 +27,8 @@ public:
 bool IsCommandEnabled(int id, PaneQueries& panes);
 
 // The commands whose state the update handler decides: the nine of the
-// original window, Save result as, History and Open catalogue folder.
+// original window, Save result as, History, Open catalogue folder and the
+// commands on a result's tables.
 bool HasUpdateRule(int id);
 
 enum class FocusPane { Tree, Result, Other };

@@ -42,6 +42,17 @@ struct Panes final : PaneQueries {
         asked << "empty";
         return empty;
     }
+    bool tables = false, trend = false;
+    bool HasTables() override
+    {
+        asked << "tables";
+        return tables;
+    }
+    bool HasTrendCell() override
+    {
+        asked << "trend";
+        return trend;
+    }
 };
 
 const int kRuled[] = {ID_REFRESH,          ID_CHOOSE_DATABASE,      ID_RESULT_COPY, ID_HELP_CONTENT,
@@ -151,6 +162,37 @@ private slots:
         QCOMPARE(QString::fromStdString(RunStatusText(waiting.toStdString(), seconds)), text);
     }
 
+    // The commands on a result's tables: each asks one query.
+    void tableRules_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<bool>("empty");
+        QTest::addColumn<bool>("tables");
+        QTest::addColumn<bool>("trend");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("asks");
+        QTest::newRow("export: text") << ID_EXPORT_RESULT << false << false << false << true << "empty";
+        QTest::newRow("export: no text") << ID_EXPORT_RESULT << true << false << false << false << "empty";
+        QTest::newRow("copy as table: a table") << ID_COPY_AS_TABLE << false << true << false << true << "tables";
+        QTest::newRow("copy as table: text only") << ID_COPY_AS_TABLE << false << false << false << false << "tables";
+        QTest::newRow("trend: a number with a history") << ID_TREND << false << true << true << true << "trend";
+        QTest::newRow("trend: elsewhere") << ID_TREND << false << true << false << false << "trend";
+    }
+    void tableRules()
+    {
+        QFETCH(int, id);
+        QFETCH(bool, empty);
+        QFETCH(bool, tables);
+        QFETCH(bool, trend);
+        QFETCH(bool, enabled);
+        QFETCH(QString, asks);
+        Panes p;
+        p.empty = empty, p.tables = tables, p.trend = trend;
+        QCOMPARE(IsCommandEnabled(id, p), enabled);
+        QCOMPARE(p.asked.join(' '), asks);
+        QVERIFY(HasUpdateRule(id));
+    }
+
     void rulesAskOnlyWhatTheyNeed()
     {
         Panes p;
@@ -194,6 +236,10 @@ private slots:
                                 << "ID_RESULT_COPY";
         QTest::newRow("Ctrl+F") << "Ctrl+F"
                                 << "ID_RESULT_FIND";
+        QTest::newRow("Ctrl+E") << "Ctrl+E"
+                                << "ID_EXPORT_RESULT";
+        QTest::newRow("Ctrl+Shift+C") << "Ctrl+Shift+C"
+                                      << "ID_COPY_AS_TABLE";
         QTest::newRow("Tab") << "Tab"
                              << "ID_SWITCH_PANE";
         QTest::newRow("Backtab") << "Backtab"
