@@ -89,13 +89,20 @@ std::vector<CompareRow> CompareRows(const std::vector<DiffLine>& diff)
     return rows;
 }
 
-CCompareDlg::CCompareDlg(const JournalRun& left, const JournalRun& right, QWidget* parent) : QDialog(parent)
+CCompareDlg::CCompareDlg(const JournalRun& left, const JournalRun& right, QWidget* parent)
+    : CCompareDlg(CompareSide{caption(left), left.result}, CompareSide{caption(right), right.result}, parent)
+{
+}
+
+CCompareDlg::CCompareDlg(const CompareSide& left, const CompareSide& right, QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Compare"));
     resize(1000, 560);
     m_left = sideView(this);
     m_right = sideView(this);
-    const std::vector<CompareRow> rows = CompareRows(DiffLines(left.result, right.result));
+    m_left->setObjectName(QStringLiteral("left"));
+    m_right->setObjectName(QStringLiteral("right"));
+    const std::vector<CompareRow> rows = CompareRows(DiffLines(left.text, right.text));
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (rows[i].changed && (i == 0 || !rows[i - 1].changed))
             m_changeStarts.push_back(int(i));
@@ -110,10 +117,10 @@ CCompareDlg::CCompareDlg(const JournalRun& left, const JournalRun& right, QWidge
 
     auto* sides = new QHBoxLayout;
     auto* leftColumn = new QVBoxLayout;
-    leftColumn->addWidget(new QLabel(caption(left), this));
+    leftColumn->addWidget(new QLabel(left.caption, this));
     leftColumn->addWidget(m_left);
     auto* rightColumn = new QVBoxLayout;
-    rightColumn->addWidget(new QLabel(caption(right), this));
+    rightColumn->addWidget(new QLabel(right.caption, this));
     rightColumn->addWidget(m_right);
     sides->addLayout(leftColumn);
     sides->addLayout(rightColumn);

@@ -26,10 +26,19 @@ struct CompareRow {
 // removed lines face the added ones, the shorter side padded with gaps.
 std::vector<CompareRow> CompareRows(const std::vector<DiffLine>& diff);
 
+// One side of a comparison: its heading and the result bytes as a run read them.
+struct CompareSide {
+    QString caption;
+    std::string text;
+};
+
 class CCompareDlg final : public QDialog {
     Q_OBJECT
 public:
+    // Two runs of the journal, each headed by its id, time, task and alias.
     CCompareDlg(const JournalRun& left, const JournalRun& right, QWidget* parent = nullptr);
+    // Any two results, as a fleet's databases' results.
+    CCompareDlg(const CompareSide& left, const CompareSide& right, QWidget* parent = nullptr);
 
     void nextChange();
     void previousChange();

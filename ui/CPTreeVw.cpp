@@ -278,6 +278,11 @@ void CPTreeVw::recordRun(RunRecorder& recorder)
         recorder.finish(m_journal, m_session.catalogue, m_session.connection, m_lastRun);
     if (run && run->id > 0)
         emit runRecorded(run->id);
+    sayJournalProblem();
+}
+
+void CPTreeVw::sayJournalProblem()
+{
     // A journal that cannot be used is said once, where run messages go.
     if (m_journal && m_messageBar)
         if (const std::string problem = m_journal->takeProblem(); !problem.empty())

@@ -119,6 +119,7 @@ private:
     const TaskRecord* selectedTask() const;
     void prepareRecall();
     void recordRun(RunRecorder& recorder);
+    void sayJournalProblem();
 
     Session m_session;
     CPDoc* m_doc = nullptr;
