@@ -21,6 +21,7 @@
 #include <QProxyStyle>
 #include <QStatusBar>
 #include <QStyleFactory>
+#include <QTimer>
 
 namespace pellix::ui {
 
@@ -278,15 +279,25 @@ void CPTreeVw::recordRun(RunRecorder& recorder)
         recorder.finish(m_journal, m_session.catalogue, m_session.connection, m_lastRun);
     if (run && run->id > 0)
         emit runRecorded(run->id);
-    sayJournalProblem();
+    afterRecording();
 }
 
-void CPTreeVw::sayJournalProblem()
+void CPTreeVw::afterRecording()
 {
+    if (!m_journal)
+        return;
     // A journal that cannot be used is said once, where run messages go.
-    if (m_journal && m_messageBar)
+    if (m_messageBar)
         if (const std::string problem = m_journal->takeProblem(); !problem.empty())
             m_messageBar->showMessage(displayText(problem));
+    // The journal's wait for the disk comes once the result is shown. The
+    // journal outlives the tree's events: the window that owns it deletes it
+    // without handling events in between.
+    if (m_journal->checkpointDue())
+        QTimer::singleShot(0, this, [this] {
+            if (m_journal)
+                m_journal->checkpointIfDue();
+        });
 }
 
 bool CPTreeVw::IsTaskSelected() const

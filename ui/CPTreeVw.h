@@ -119,7 +119,7 @@ private:
     const TaskRecord* selectedTask() const;
     void prepareRecall();
     void recordRun(RunRecorder& recorder);
-    void sayJournalProblem();
+    void afterRecording();
 
     Session m_session;
     CPDoc* m_doc = nullptr;

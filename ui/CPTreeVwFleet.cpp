@@ -52,7 +52,7 @@ CFleetView* CPTreeVw::RunOnSeveralDatabases()
             const std::optional<JournalRun> run = recorder->record(result);
             if (run && run->id > 0)
                 emit runRecorded(run->id);
-            sayJournalProblem();
+            afterRecording();
         });
     }
     FleetOptions options;
