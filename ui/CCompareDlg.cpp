@@ -59,32 +59,19 @@ void fill(QPlainTextEdit* view, const std::vector<CompareRow>& rows, bool left, 
 
 } // namespace
 
-std::vector<CompareRow> CompareRows(const std::vector<DiffLine>& diff)
+std::vector<CompareRow> CompareRows(std::string_view left, std::string_view right)
 {
     std::vector<CompareRow> rows;
-    std::size_t i = 0;
-    while (i < diff.size()) {
-        if (diff[i].kind == DiffLine::Kind::Same) {
-            const QString t = shown(diff[i].text);
-            rows.push_back({t, t, true, true, false});
-            ++i;
-            continue;
-        }
-        // A block of changes: removals first, then additions (DiffLines' order).
-        std::vector<const DiffLine*> removed, added;
-        for (; i < diff.size() && diff[i].kind != DiffLine::Kind::Same; ++i)
-            (diff[i].kind == DiffLine::Kind::Removed ? removed : added).push_back(&diff[i]);
-        for (std::size_t k = 0; k < std::max(removed.size(), added.size()); ++k) {
-            CompareRow r;
-            r.changed = true;
-            r.leftPresent = k < removed.size();
-            r.rightPresent = k < added.size();
-            if (r.leftPresent)
-                r.left = shown(removed[k]->text);
-            if (r.rightPresent)
-                r.right = shown(added[k]->text);
-            rows.push_back(std::move(r));
-        }
+    for (const pellix::CompareRow& r : CompareLines(left, right)) {
+        CompareRow row;
+        row.leftPresent = r.kind != pellix::CompareRow::Kind::RightOnly;
+        row.rightPresent = r.kind != pellix::CompareRow::Kind::LeftOnly;
+        row.changed = r.kind != pellix::CompareRow::Kind::Same;
+        if (row.leftPresent)
+            row.left = shown(r.left);
+        if (row.rightPresent)
+            row.right = shown(r.right);
+        rows.push_back(std::move(row));
     }
     return rows;
 }
@@ -102,7 +89,7 @@ CCompareDlg::CCompareDlg(const CompareSide& left, const CompareSide& right, QWid
     m_right = sideView(this);
     m_left->setObjectName(QStringLiteral("left"));
     m_right->setObjectName(QStringLiteral("right"));
-    const std::vector<CompareRow> rows = CompareRows(DiffLines(left.text, right.text));
+    const std::vector<CompareRow> rows = CompareRows(left.text, right.text);
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (rows[i].changed && (i == 0 || !rows[i - 1].changed))
             m_changeStarts.push_back(int(i));
