@@ -249,7 +249,7 @@ void CPTreeVw::RunSelectedTask()
     // A terminating signal mid-run (the session ends, a kill) cancels the run
     // as Esc does, so the password files go before the window does.
     TerminationGuard terminationGuard;
-    prepareRecall();
+    prepareRecall(m_session.connection.databaseAlias);
     RunRecorder recorder(m_dialogs->prompts());
     m_recorder = &recorder;
     m_lastRun = pellix::RunSelectedTask(*this, m_session.catalogue, m_session.connection, m_session.environment, m_args,
@@ -259,18 +259,16 @@ void CPTreeVw::RunSelectedTask()
     terminationGuard.endIfCaught();
 }
 
-void CPTreeVw::prepareRecall()
+void CPTreeVw::prepareRecall(const std::string& alias)
 {
     const TaskRecord* task = selectedTask();
     if (!m_journal || !task) {
         m_dialogs->setPromptRecall({});
         return;
     }
-    m_dialogs->setPromptRecall([journal = m_journal, category = std::string(task->category),
-                                label = std::string(task->label),
-                                alias = m_session.connection.databaseAlias](const std::string& prompt) {
-        return journal->recall(category, label, alias, prompt);
-    });
+    m_dialogs->setPromptRecall(
+        [journal = m_journal, category = std::string(task->category), label = std::string(task->label),
+         alias](const std::string& prompt) { return journal->recall(category, label, alias, prompt); });
 }
 
 void CPTreeVw::recordRun(RunRecorder& recorder)

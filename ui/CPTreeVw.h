@@ -117,7 +117,8 @@ private:
     bool waitTick() override;
 
     const TaskRecord* selectedTask() const;
-    void prepareRecall();
+    // The prompts of the next run offer the earlier values of the selected task on `alias`.
+    void prepareRecall(const std::string& alias);
     void recordRun(RunRecorder& recorder);
     void afterRecording();
 

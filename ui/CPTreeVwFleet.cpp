@@ -30,15 +30,7 @@ CFleetView* CPTreeVw::RunOnSeveralDatabases()
     if (!choice || choice->aliases.empty())
         return nullptr;
     // The prompts offer the earlier values of the first database chosen.
-    const TaskRecord& record = cat.tasks[*task];
-    if (m_journal)
-        m_dialogs->setPromptRecall([journal = m_journal, category = std::string(record.category),
-                                    label = std::string(record.label),
-                                    alias = choice->aliases.front()](const std::string& prompt) {
-            return journal->recall(category, label, alias, prompt);
-        });
-    else
-        m_dialogs->setPromptRecall({});
+    prepareRecall(choice->aliases.front());
     RecordingPrompts prompts(promptDialogs());
     const std::optional<RunScriptValues> values = GatherFleetValues(cat, *task, choice->conn, env, prompts);
     if (!values)
@@ -47,7 +39,7 @@ CFleetView* CPTreeVw::RunOnSeveralDatabases()
     // Each database's run goes to the journal as it ends. The window that
     // owns the journal cancels its fleets before the journal goes.
     if (m_journal) {
-        auto recorder = std::make_shared<FleetRecorder>(m_journal, record, choice->conn, prompts.values);
+        auto recorder = std::make_shared<FleetRecorder>(m_journal, cat.tasks[*task], choice->conn, prompts.values);
         view->setFinishedHook([this, recorder](std::size_t, const FleetResult& result) {
             const std::optional<JournalRun> run = recorder->record(result);
             if (run && run->id > 0)

@@ -61,6 +61,7 @@ private slots:
     void promptsRecallEarlierValues();
     void retentionApplyIsStoredAndUsed();
     void fleetRunsRecordedAndCancelledWithTheWindow();
+    void fleetPromptsRecallAndAreRecorded();
 };
 
 void TestJournalWindow::newKeys_data()
@@ -352,6 +353,70 @@ void TestJournalWindow::fleetRunsRecordedAndCancelledWithTheWindow()
     QStringList got = outcomes();
     QCOMPARE(got.size(), 4);
     QCOMPARE(got.filter(" cancelled").size(), 2);
+}
+
+// A fleet's prompt offers the earlier values of the task on the first
+// database chosen, and its answer is recorded on every database's entry and
+// recalled for each database after.
+void TestJournalWindow::fleetPromptsRecallAndAreRecorded()
+{
+    JournalFile jf;
+    struct Dialogs final : ui::TaskDialogs, PromptDialogs {
+        PromptRecall recall;
+        QStringList answers;
+        QList<QStringList> offered;
+        FleetChoice fleet;
+        PromptDialogs& prompts() override { return *this; }
+        void setPromptRecall(PromptRecall r) override { recall = std::move(r); }
+        bool chooseDatabase(QWidget*, ConnectionSettings&, const ClientEnvironment&) override { return false; }
+        void showDescription(QWidget*, const TaskRecord&, Reporter&) override {}
+        void showSql(QWidget*, const TaskRecord&, int, Reporter&) override {}
+        std::optional<FleetChoice> chooseFleet(QWidget*, const std::vector<std::string>&,
+                                               const ConnectionSettings&) override
+        {
+            return fleet;
+        }
+        std::optional<std::string> askOneParameter(std::string_view, std::string_view) override
+        {
+            QStringList values;
+            if (recall)
+                for (const std::string& v : recall("arg1"))
+                    values << QString::fromStdString(v);
+            offered << values;
+            return answers.takeFirst().toStdString();
+        }
+        std::optional<std::pair<std::string, std::string>> askTwoParameters(std::string_view, std::string_view,
+                                                                            std::string_view) override
+        {
+            return std::nullopt;
+        }
+        std::optional<std::string> askQuery(std::string_view) override { return std::nullopt; }
+    } dialogs;
+    dialogs.answers = QStringList{"SGA", "DB"};
+    dialogs.fleet.aliases = {"DEMO", "OTHER"};
+    dialogs.fleet.conn.userName = "SYSTEM";
+    dialogs.fleet.conn.password = "tulipan";
+    MainFrame m;
+    m.tree()->setTaskDialogs(&dialogs);
+    m.tree()->expandAll();
+    m.tree()->setCurrentItem(m.item(0, 2)); // one run on DEMO with SGA
+    QPointer<ui::CFleetView> view = m.tree()->RunOnSeveralDatabases();
+    QVERIFY(view);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->isRunning(), 60000);
+    QCOMPARE(dialogs.offered, (QList<QStringList>{{}, {"SGA"}}));
+    Journal j(jf.path.toStdString());
+    const std::vector<JournalRun> runs = j.list({}, 10);
+    QCOMPARE(runs.size(), std::size_t(3));
+    QStringList aliases;
+    for (int i = 0; i < 2; ++i) { // the fleet's, newest first
+        const std::optional<JournalRun> r = j.fetch(runs[std::size_t(i)].id);
+        aliases << QString::fromStdString(r->alias);
+        QCOMPARE(r->prompts.size(), std::size_t(1));
+        QCOMPARE(r->prompts[0].value, std::string("DB"));
+        QCOMPARE(j.recall(r->category, r->label, r->alias, "arg1").front(), std::string("DB"));
+    }
+    aliases.sort();
+    QCOMPARE(aliases, (QStringList{"DEMO", "OTHER"}));
 }
 
 QTEST_MAIN(TestJournalWindow)
