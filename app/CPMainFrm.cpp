@@ -5,6 +5,7 @@
 #include "app/WindowMemory.h"
 #include "base/TextDecode.h"
 #include "journal/Journal.h"
+#include "ui/CFleetView.h"
 #include "ui/CHistoryDlg.h"
 #include "ui/CPDoc.h"
 #include "ui/CPEditVw.h"
@@ -104,6 +105,9 @@ CPMainFrm::~CPMainFrm()
 {
     if (qApp)
         qApp->removeEventFilter(this);
+    // Fleets still running end now, while the journal they record in lives.
+    for (ui::CFleetView* fleet : findChildren<ui::CFleetView*>())
+        fleet->cancel();
 }
 
 void CPMainFrm::OnCreateClient()

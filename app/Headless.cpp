@@ -5,6 +5,7 @@
 #include "catalogue/ClientEnvironment.h"
 #include "catalogue/Session.h"
 #include "catalogue/TaskCatalogue.h"
+#include "journal/FleetRecorder.h"
 #include "journal/Journal.h"
 #include "journal/JournalCommands.h"
 #include "journal/RunRecorder.h"
@@ -399,16 +400,27 @@ int runFleet(const Options& o, const Session& session, int index, const Connecti
              const std::vector<std::string>& aliases, int jobs)
 {
     OptionDialogs dialogs(o);
+    RecordingPrompts prompts(dialogs);
     const std::optional<RunScriptValues> values =
-        GatherFleetValues(session.catalogue, index, conn, session.environment, dialogs);
+        GatherFleetValues(session.catalogue, index, conn, session.environment, prompts);
     if (!values) {
         std::fprintf(stderr, "pellix: %s\n", dialogs.error.c_str());
         return kExitUsage;
     }
+    // Each database's run is recorded as it ends; the journal never stops the fleet.
+    Journal journal;
+    journal.prune(journal.retention(), NowUnixMs());
+    auto sayJournalProblem = [&journal] {
+        if (const std::string p = journal.takeProblem(); !p.empty())
+            std::fprintf(stderr, "pellix: %s\n", p.c_str());
+    };
+    sayJournalProblem();
+    FleetRecorder recorder(&journal, session.catalogue.tasks[index], conn, prompts.values);
     FleetRun fleet(*values, aliases.empty() ? std::vector<std::string>{conn.databaseAlias} : aliases, {jobs, {}});
     std::size_t printed = 0;
     bool failed = false;
-    fleet.setFinishedCallback([&](std::size_t, const FleetResult&) {
+    fleet.setFinishedCallback([&](std::size_t, const FleetResult& ended) {
+        recorder.record(ended);
         const std::vector<FleetResult>& results = fleet.results();
         for (; printed < results.size() && results[printed].state != FleetState::Waiting &&
                results[printed].state != FleetState::Running;
@@ -428,6 +440,7 @@ int runFleet(const Options& o, const Session& session, int index, const Connecti
         TerminationGuard guard;
         completed = fleet.runToEnd([] { return TerminationGuard::caught() != 0; });
     }
+    sayJournalProblem();
     if (!completed) {
         std::fprintf(stderr, "pellix: %s\n", kCancelledRunText);
         return kExitCancelled;

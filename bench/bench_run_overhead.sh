@@ -36,14 +36,21 @@ bench_compare "run with the journal" pellix_run pellix_run_unrecorded "target: r
 
 # A long journal lists its newest runs as fast as a short one: pages, not
 # every result, are read. 10,000 runs of 2 kB results against 10 runs.
+# make_journal FILE RUNS [FIRST_START_MS]
 make_journal() {
   rm -f "$1"
   PELLIX_JOURNAL="$1" "$bin/pellix" --history > /dev/null
   sqlite3 "$1" "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $2)
     INSERT INTO runs(started, duration, category, label, alias, client, user, outcome, size)
-    SELECT 1700000000000 + i * 1000, 100, 'Bench', 'Task ' || (i % 50), 'DEMO', '8.x', 'SYSTEM', 'ok',
+    SELECT ${3:-1700000000000} + i * 1000, 100, 'Bench', 'Task ' || (i % 50), 'DEMO', '8.x', 'SYSTEM', 'ok',
            2000 FROM n; INSERT INTO results(id, result) SELECT id, 'row ' || id || ' ' || hex(randomblob(1000)) FROM runs;"
 }
+
+# A run recorded in a journal of 10,000 recent runs (nothing to prune): the
+# start's look for runs to prune must not read them all.
+make_journal "$work/recent.db" 10000 $(( $(date +%s) * 1000 - 86400000 ))
+pellix_run_long_journal() { PELLIX_JOURNAL="$work/recent.db" "$bin/pellix" --run 0 > out.txt; }
+bench_compare "run with a 10,000-run journal" pellix_run_long_journal pellix_run_unrecorded "target: ratio <= 1.1"
 make_journal "$work/long.db" 10000
 make_journal "$work/short.db" 10
 history_long() { PELLIX_JOURNAL="$work/long.db" "$bin/pellix" --history --limit 200 > /dev/null; }

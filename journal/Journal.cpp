@@ -92,13 +92,16 @@ const char* const kWalMode = "PRAGMA journal_mode = WAL";
 
 // The next session reads the whole log back when it opens the journal, so
 // the log is kept short: past this many pages it is copied into the file and
-// emptied (the only moment the journal waits for the disk).
+// emptied (the only moment the journal waits for the disk). That waits for
+// the disk, so it is not done inside the run's commit: the commit notes it
+// as due and it happens when the caller has time (checkpointIfDue) or at
+// the latest when the journal closes.
 constexpr int kLongLogPages = 200;
 
-int truncateLongLog(void*, sqlite3* db, const char*, int pages)
+int noteLongLog(void* due, sqlite3*, const char*, int pages)
 {
     if (pages > kLongLogPages)
-        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        *static_cast<bool*>(due) = true;
     return SQLITE_OK;
 }
 
@@ -278,12 +281,26 @@ Journal::Journal(std::string path) : m_path(std::move(path))
     // waits for the disk.
     exec("PRAGMA synchronous = NORMAL");
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_wal_hook(m_db, &truncateLongLog, nullptr);
+    sqlite3_wal_hook(m_db, &noteLongLog, &m_checkpointDue);
     if (m_readOnly)
         m_problem = "The run journal " + m_path + " is read-only: runs are not recorded";
 }
 
-Journal::~Journal() { sqlite3_close(m_db); }
+Journal::~Journal()
+{
+    checkpointIfDue();
+    sqlite3_close(m_db);
+}
+
+void Journal::checkpointIfDue()
+{
+    if (!m_db || !m_checkpointDue)
+        return;
+    m_checkpointDue = false;
+    // Another Pellix reading the journal makes it wait a moment, or try again next time.
+    if (sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_BUSY)
+        m_checkpointDue = true;
+}
 
 bool Journal::fail(const char* what)
 {
@@ -460,14 +477,28 @@ int Journal::prune(const JournalRetention& retention, std::int64_t nowMs)
     const std::int64_t oldest = nowMs - std::int64_t(retention.days) * 86400000;
     const std::int64_t maxBytes = std::int64_t(retention.megabytes) * 1024 * 1024;
     {
-        // Most starts find nothing to remove: a look, without taking the write lock.
-        Statement s(m_db, "SELECT count(*), MIN(started), IFNULL(SUM(size), 0) FROM runs");
-        if (s && s.step() == SQLITE_ROW) {
-            const bool tooOld = retention.days > 0 && s.integer(0) > 0 && s.integer(1) < oldest;
-            const bool tooBig = retention.megabytes > 0 && s.integer(2) > maxBytes;
-            if (!tooOld && !tooBig)
-                return 0;
+        // Most starts find nothing to remove: a look, without taking the write
+        // lock, and without reading every run. The oldest run comes from the
+        // index on the start time; the results cannot hold more bytes than
+        // the file, so their sum is added up only when the file is larger
+        // than the limit.
+        bool tooOld = false, tooBig = false, known = false;
+        Statement s(m_db, "SELECT IFNULL((SELECT MIN(started) FROM runs) < ?1, 0), "
+                          "(SELECT page_count * page_size FROM pragma_page_count, pragma_page_size)");
+        if (s) {
+            s.bind(1, oldest);
+            if (s.step() == SQLITE_ROW) {
+                known = true;
+                tooOld = retention.days > 0 && s.integer(0) != 0;
+                tooBig = retention.megabytes > 0 && s.integer(1) > maxBytes;
+            }
         }
+        if (known && tooBig && !tooOld) {
+            Statement sum(m_db, "SELECT IFNULL(SUM(size), 0) FROM runs");
+            tooBig = !sum || sum.step() != SQLITE_ROW || sum.integer(0) > maxBytes;
+        }
+        if (known && !tooOld && !tooBig)
+            return 0;
     }
     if (!exec("BEGIN IMMEDIATE"))
         return 0;

@@ -92,7 +92,13 @@ public:
 
     // Writes one run, its prompt values and their recall entries in one
     // transaction. Sets the run's id. False when it could not be written.
+    // The commit never waits for the disk (see checkpointIfDue).
     bool record(JournalRun& run);
+    // Copies a long write-ahead log into the file and empties it when the
+    // commits made it long: the one step that waits for the disk, kept off
+    // the run. The window calls it when a run is shown; closing does it too.
+    void checkpointIfDue();
+    bool checkpointDue() const { return m_checkpointDue; }
 
     // The retention in force: the stored settings, overridden by
     // PELLIX_JOURNAL_DAYS / PELLIX_JOURNAL_MB when set.
@@ -125,6 +131,7 @@ private:
     bool m_readOnly = false;
     std::string m_problem;
     bool m_told = false;
+    bool m_checkpointDue = false;
 };
 
 // The full-text query for `text`: each word becomes a quoted term, so no

@@ -1,14 +1,12 @@
 #include "run/FleetCompare.h"
 #include "run/LineDiff.h"
 
-#include <dtl/dtl.hpp>
+#include <algorithm>
 
 namespace pellix {
 
 std::vector<CompareRow> CompareLines(std::string_view left, std::string_view right)
 {
-    dtl::Diff<std::string> diff(SplitLines(left), SplitLines(right));
-    diff.compose();
     std::vector<CompareRow> rows;
     std::vector<std::string> deleted, added;
     // A run of deletions and additions between two shared lines becomes
@@ -29,14 +27,16 @@ std::vector<CompareRow> CompareLines(std::string_view left, std::string_view rig
         deleted.clear();
         added.clear();
     };
-    for (const auto& [line, info] : diff.getSes().getSequence()) {
-        if (info.type == dtl::SES_DELETE) {
-            deleted.push_back(line);
-        } else if (info.type == dtl::SES_ADD) {
-            added.push_back(line);
+    // The journal's line diff, so that --diff, History's Compare and the
+    // fleet's Compare agree on what changed.
+    for (DiffLine& line : DiffLines(left, right)) {
+        if (line.kind == DiffLine::Kind::Removed) {
+            deleted.push_back(std::move(line.text));
+        } else if (line.kind == DiffLine::Kind::Added) {
+            added.push_back(std::move(line.text));
         } else {
             flush();
-            rows.push_back({CompareRow::Kind::Same, line, line});
+            rows.push_back({CompareRow::Kind::Same, line.text, line.text});
         }
     }
     flush();

@@ -59,43 +59,37 @@ void fill(QPlainTextEdit* view, const std::vector<CompareRow>& rows, bool left, 
 
 } // namespace
 
-std::vector<CompareRow> CompareRows(const std::vector<DiffLine>& diff)
+std::vector<CompareRow> CompareRows(std::string_view left, std::string_view right)
 {
     std::vector<CompareRow> rows;
-    std::size_t i = 0;
-    while (i < diff.size()) {
-        if (diff[i].kind == DiffLine::Kind::Same) {
-            const QString t = shown(diff[i].text);
-            rows.push_back({t, t, true, true, false});
-            ++i;
-            continue;
-        }
-        // A block of changes: removals first, then additions (DiffLines' order).
-        std::vector<const DiffLine*> removed, added;
-        for (; i < diff.size() && diff[i].kind != DiffLine::Kind::Same; ++i)
-            (diff[i].kind == DiffLine::Kind::Removed ? removed : added).push_back(&diff[i]);
-        for (std::size_t k = 0; k < std::max(removed.size(), added.size()); ++k) {
-            CompareRow r;
-            r.changed = true;
-            r.leftPresent = k < removed.size();
-            r.rightPresent = k < added.size();
-            if (r.leftPresent)
-                r.left = shown(removed[k]->text);
-            if (r.rightPresent)
-                r.right = shown(added[k]->text);
-            rows.push_back(std::move(r));
-        }
+    for (const pellix::CompareRow& r : CompareLines(left, right)) {
+        CompareRow row;
+        row.leftPresent = r.kind != pellix::CompareRow::Kind::RightOnly;
+        row.rightPresent = r.kind != pellix::CompareRow::Kind::LeftOnly;
+        row.changed = r.kind != pellix::CompareRow::Kind::Same;
+        if (row.leftPresent)
+            row.left = shown(r.left);
+        if (row.rightPresent)
+            row.right = shown(r.right);
+        rows.push_back(std::move(row));
     }
     return rows;
 }
 
-CCompareDlg::CCompareDlg(const JournalRun& left, const JournalRun& right, QWidget* parent) : QDialog(parent)
+CCompareDlg::CCompareDlg(const JournalRun& left, const JournalRun& right, QWidget* parent)
+    : CCompareDlg(CompareSide{caption(left), left.result}, CompareSide{caption(right), right.result}, parent)
+{
+}
+
+CCompareDlg::CCompareDlg(const CompareSide& left, const CompareSide& right, QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Compare"));
     resize(1000, 560);
     m_left = sideView(this);
     m_right = sideView(this);
-    const std::vector<CompareRow> rows = CompareRows(DiffLines(left.result, right.result));
+    m_left->setObjectName(QStringLiteral("left"));
+    m_right->setObjectName(QStringLiteral("right"));
+    const std::vector<CompareRow> rows = CompareRows(left.text, right.text);
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (rows[i].changed && (i == 0 || !rows[i - 1].changed))
             m_changeStarts.push_back(int(i));
@@ -110,10 +104,10 @@ CCompareDlg::CCompareDlg(const JournalRun& left, const JournalRun& right, QWidge
 
     auto* sides = new QHBoxLayout;
     auto* leftColumn = new QVBoxLayout;
-    leftColumn->addWidget(new QLabel(caption(left), this));
+    leftColumn->addWidget(new QLabel(left.caption, this));
     leftColumn->addWidget(m_left);
     auto* rightColumn = new QVBoxLayout;
-    rightColumn->addWidget(new QLabel(caption(right), this));
+    rightColumn->addWidget(new QLabel(right.caption, this));
     rightColumn->addWidget(m_right);
     sides->addLayout(leftColumn);
     sides->addLayout(rightColumn);

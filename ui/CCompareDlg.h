@@ -3,7 +3,7 @@
 #pragma once
 
 #include "journal/Journal.h"
-#include "run/LineDiff.h"
+#include "run/FleetCompare.h"
 
 #include <QDialog>
 
@@ -22,14 +22,24 @@ struct CompareRow {
     bool changed = false;
 };
 
-// Rows of two texts: common lines side by side; in a changed block the
-// removed lines face the added ones, the shorter side padded with gaps.
-std::vector<CompareRow> CompareRows(const std::vector<DiffLine>& diff);
+// Rows of two texts as CompareLines pairs them: common lines side by side;
+// in a changed block the removed lines face the added ones, the shorter side
+// padded with gaps.
+std::vector<CompareRow> CompareRows(std::string_view left, std::string_view right);
+
+// One side of a comparison: its heading and the result bytes as a run read them.
+struct CompareSide {
+    QString caption;
+    std::string text;
+};
 
 class CCompareDlg final : public QDialog {
     Q_OBJECT
 public:
+    // Two runs of the journal, each headed by its id, time, task and alias.
     CCompareDlg(const JournalRun& left, const JournalRun& right, QWidget* parent = nullptr);
+    // Any two results, as a fleet's databases' results.
+    CCompareDlg(const CompareSide& left, const CompareSide& right, QWidget* parent = nullptr);
 
     void nextChange();
     void previousChange();

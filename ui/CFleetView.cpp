@@ -1,19 +1,15 @@
 #include "ui/CFleetView.h"
 
-#include "run/FleetCompare.h"
+#include "base/TextDecode.h"
+#include "ui/CCompareDlg.h"
 
 #include <QCloseEvent>
-#include <QDialog>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QSplitter>
-#include <QTextBlock>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -77,7 +73,11 @@ CFleetView::CFleetView(QWidget* parent)
     connect(m_compare, &QPushButton::clicked, this, &CFleetView::compareSelected);
 }
 
-CFleetView::~CFleetView() = default;
+CFleetView::~CFleetView()
+{
+    // The fleet ends without calling back: the hook's receivers may be gone.
+    m_fleet.reset();
+}
 
 void CFleetView::start(std::unique_ptr<FleetRun> fleet, const QString& taskLabel)
 {
@@ -87,11 +87,14 @@ void CFleetView::start(std::unique_ptr<FleetRun> fleet, const QString& taskLabel
     for (const FleetResult& r : m_fleet->results())
         new QTreeWidgetItem(m_list, {QString::fromStdString(r.alias), QString(), QString()});
     m_fleet->setFinishedCallback([this](std::size_t i, const FleetResult& r) {
+        if (m_hook)
+            m_hook(i, r);
         emit aliasFinished(int(i), QString::fromStdString(r.alias), QString::fromLatin1(FleetStateName(r.state)),
                            QString::fromStdString(r.text));
     });
     if (m_list->topLevelItemCount() > 0)
         m_list->setCurrentItem(m_list->topLevelItem(0));
+    m_guard = std::make_unique<TerminationGuard>();
     m_timer->start();
     tick();
 }
@@ -102,12 +105,21 @@ void CFleetView::tick()
 {
     if (!m_fleet)
         return;
+    // A terminating signal: every run ends and its folder goes before the
+    // process does.
+    if (TerminationGuard::caught() != 0 && isRunning())
+        m_fleet->cancel();
     const bool more = m_fleet->poll();
     refreshRows();
     if (!more) {
         m_timer->stop();
         m_cancel->setEnabled(false);
         emit finished();
+        // The last run to end hands the signal on: the window dies of it.
+        if (m_guard) {
+            std::unique_ptr<TerminationGuard> guard = std::move(m_guard);
+            guard->endIfCaught();
+        }
     }
 }
 
@@ -168,44 +180,12 @@ QWidget* CFleetView::compareSelected()
     const FleetResult& a = results[std::size_t(rows[0])];
     const FleetResult& b = results[std::size_t(rows[1])];
 
-    auto* dlg = new QDialog(this);
+    // The journal's Compare view: the same alignment, marks and change keys.
+    auto* dlg = new CCompareDlg(CompareSide{QString::fromStdString(DecodeForDisplay(a.alias)), a.text},
+                                CompareSide{QString::fromStdString(DecodeForDisplay(b.alias)), b.text}, this);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     dlg->setWindowTitle(
         QStringLiteral("Compare %1 and %2").arg(QString::fromStdString(a.alias), QString::fromStdString(b.alias)));
-    dlg->resize(1000, 600);
-    QPlainTextEdit* sides[2] = {new QPlainTextEdit(dlg), new QPlainTextEdit(dlg)};
-    QStringList texts[2];
-    QList<int> marked;
-    const std::vector<CompareRow> compared = CompareLines(a.text, b.text);
-    for (std::size_t i = 0; i < compared.size(); ++i) {
-        texts[0] << QString::fromStdString(compared[i].left);
-        texts[1] << QString::fromStdString(compared[i].right);
-        if (compared[i].kind != CompareRow::Kind::Same)
-            marked << int(i);
-    }
-    auto* grid = new QGridLayout(dlg);
-    for (int s = 0; s < 2; ++s) {
-        QPlainTextEdit* edit = sides[s];
-        edit->setObjectName(s == 0 ? QStringLiteral("left") : QStringLiteral("right"));
-        edit->setReadOnly(true);
-        edit->setLineWrapMode(QPlainTextEdit::NoWrap);
-        edit->setPlainText(texts[s].join(QLatin1Char('\n')));
-        QList<QTextEdit::ExtraSelection> marks;
-        for (int row : marked) {
-            QTextEdit::ExtraSelection mark;
-            mark.cursor = QTextCursor(edit->document()->findBlockByNumber(row));
-            mark.format.setBackground(QColor(255, 230, 150));
-            mark.format.setProperty(QTextFormat::FullWidthSelection, true);
-            marks << mark;
-        }
-        edit->setExtraSelections(marks);
-        grid->addWidget(new QLabel(QString::fromStdString(s == 0 ? a.alias : b.alias), dlg), 0, s);
-        grid->addWidget(edit, 1, s);
-    }
-    // The rows stay side by side as either pane scrolls.
-    for (int s = 0; s < 2; ++s)
-        connect(sides[s]->verticalScrollBar(), &QScrollBar::valueChanged, sides[1 - s]->verticalScrollBar(),
-                &QScrollBar::setValue);
     dlg->show();
     return dlg;
 }

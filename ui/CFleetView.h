@@ -1,10 +1,12 @@
 // The window of a fleet run: the aliases with their state and elapsed time
 // beside the result of the selected one, or every result as one text with
 // its "== ALIAS" sections. The run goes on from a timer, so the main window
-// stays responsive; Esc (or closing the window) cancels every run.
+// stays responsive; Esc (or closing the window) cancels every run, and so
+// does a terminating signal, after which the window dies of it.
 #pragma once
 
 #include "run/FleetRun.h"
+#include "run/RunSignals.h"
 
 #include <QWidget>
 
@@ -22,6 +24,10 @@ class CFleetView final : public QWidget {
 public:
     explicit CFleetView(QWidget* parent = nullptr);
     ~CFleetView() override;
+
+    // Called as each alias's run ends, before aliasFinished, with the result
+    // as the fleet holds it: the run journal's hook. Set before start().
+    void setFinishedHook(FleetRun::FinishedCallback hook) { m_hook = std::move(hook); }
 
     // Starts `fleet` (not started yet); the view owns it from now on.
     void start(std::unique_ptr<FleetRun> fleet, const QString& taskLabel);
@@ -52,6 +58,9 @@ private:
     void showSelected();
 
     std::unique_ptr<FleetRun> m_fleet;
+    FleetRun::FinishedCallback m_hook;
+    // While the runs go on, a terminating signal cancels them first.
+    std::unique_ptr<TerminationGuard> m_guard;
     QTreeWidget* m_list;
     QPlainTextEdit* m_text;
     QPushButton* m_showAll;

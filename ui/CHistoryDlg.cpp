@@ -149,14 +149,14 @@ CHistoryDlg::CHistoryDlg(Journal& journal, QWidget* parent)
     const JournalRetention retention = m_journal.retention();
     m_days->setValue(retention.days);
     m_megabytes->setValue(retention.megabytes);
-    auto* apply = new QPushButton(QStringLiteral("Apply"), this);
+    m_apply = new QPushButton(QStringLiteral("Apply"), this);
 
     auto* keep = new QHBoxLayout;
     keep->addWidget(new QLabel(QStringLiteral("Keep the last"), this));
     keep->addWidget(m_days);
     keep->addWidget(new QLabel(QStringLiteral("and at most"), this));
     keep->addWidget(m_megabytes);
-    keep->addWidget(apply);
+    keep->addWidget(m_apply);
     keep->addStretch();
 
     auto* buttons = new QHBoxLayout;
@@ -185,7 +185,7 @@ CHistoryDlg::CHistoryDlg(Journal& journal, QWidget* parent)
     connect(m_open, &QPushButton::clicked, this, &CHistoryDlg::openSelected);
     connect(m_compare, &QPushButton::clicked, this, &CHistoryDlg::compareSelected);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
-    connect(apply, &QPushButton::clicked, this, &CHistoryDlg::applyRetention);
+    connect(m_apply, &QPushButton::clicked, this, &CHistoryDlg::applyRetention);
     updateButtons();
 }
 

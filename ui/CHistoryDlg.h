@@ -63,6 +63,9 @@ public:
     HistoryModel* model() const { return m_model; }
     QPushButton* openButton() const { return m_open; }
     QPushButton* compareButton() const { return m_compare; }
+    QSpinBox* daysBox() const { return m_days; }
+    QSpinBox* megabytesBox() const { return m_megabytes; }
+    QPushButton* applyButton() const { return m_apply; }
     // Applies the typed filter now instead of after the typing pause.
     void applyFilter();
 
@@ -86,6 +89,7 @@ private:
     QPushButton* m_compare;
     QSpinBox* m_days;
     QSpinBox* m_megabytes;
+    QPushButton* m_apply;
     QTimer* m_filterTimer;
 };
 

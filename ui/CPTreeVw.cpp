@@ -24,10 +24,11 @@
 #include <QProxyStyle>
 #include <QStatusBar>
 #include <QStyleFactory>
-#include <QWindow>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolTip>
 #include <QTreeWidgetItemIterator>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -304,7 +305,7 @@ void CPTreeVw::RunSelectedTask()
     // A terminating signal mid-run (the session ends, a kill) cancels the run
     // as Esc does, so the password files go before the window does.
     TerminationGuard terminationGuard;
-    prepareRecall();
+    prepareRecall(m_session.connection.databaseAlias);
     RunRecorder recorder(m_dialogs->prompts());
     m_recorder = &recorder;
     m_lastRun = pellix::RunSelectedTask(*this, m_session.catalogue, m_session.connection, m_session.environment, m_args,
@@ -314,18 +315,16 @@ void CPTreeVw::RunSelectedTask()
     terminationGuard.endIfCaught();
 }
 
-void CPTreeVw::prepareRecall()
+void CPTreeVw::prepareRecall(const std::string& alias)
 {
     const TaskRecord* task = selectedTask();
     if (!m_journal || !task) {
         m_dialogs->setPromptRecall({});
         return;
     }
-    m_dialogs->setPromptRecall([journal = m_journal, category = std::string(task->category),
-                                label = std::string(task->label),
-                                alias = m_session.connection.databaseAlias](const std::string& prompt) {
-        return journal->recall(category, label, alias, prompt);
-    });
+    m_dialogs->setPromptRecall(
+        [journal = m_journal, category = std::string(task->category), label = std::string(task->label),
+         alias](const std::string& prompt) { return journal->recall(category, label, alias, prompt); });
 }
 
 void CPTreeVw::recordRun(RunRecorder& recorder)
@@ -334,10 +333,25 @@ void CPTreeVw::recordRun(RunRecorder& recorder)
         recorder.finish(m_journal, m_session.catalogue, m_session.connection, m_lastRun);
     if (run && run->id > 0)
         emit runRecorded(run->id);
+    afterRecording();
+}
+
+void CPTreeVw::afterRecording()
+{
+    if (!m_journal)
+        return;
     // A journal that cannot be used is said once, where run messages go.
-    if (m_journal && m_messageBar)
+    if (m_messageBar)
         if (const std::string problem = m_journal->takeProblem(); !problem.empty())
             m_messageBar->showMessage(displayText(problem));
+    // The journal's wait for the disk comes once the result is shown. The
+    // journal outlives the tree's events: the window that owns it deletes it
+    // without handling events in between.
+    if (m_journal->checkpointDue())
+        QTimer::singleShot(0, this, [this] {
+            if (m_journal)
+                m_journal->checkpointIfDue();
+        });
 }
 
 bool CPTreeVw::IsTaskSelected() const

@@ -127,8 +127,10 @@ private:
 
     const TaskRecord* selectedTask() const;
     int labelWidth(const QModelIndex& index) const;
-    void prepareRecall();
+    // The prompts of the next run offer the earlier values of the selected task on `alias`.
+    void prepareRecall(const std::string& alias);
     void recordRun(RunRecorder& recorder);
+    void afterRecording();
 
     Session m_session;
     CPDoc* m_doc = nullptr;

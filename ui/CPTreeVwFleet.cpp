@@ -1,8 +1,10 @@
 // The tree's "Run on several databases": the databases are chosen, the
-// task's prompts asked once, and the runs go on in a window of their own.
+// task's prompts asked once, and the runs go on in a window of their own,
+// each recorded in the journal as it ends.
 #include "catalogue/AliasFile.h"
 #include "catalogue/ClientEnvironment.h"
 #include "catalogue/TaskCatalogue.h"
+#include "journal/FleetRecorder.h"
 #include "run/FleetRun.h"
 #include "ui/CFleetView.h"
 #include "ui/CPTreeVw.h"
@@ -27,10 +29,24 @@ CFleetView* CPTreeVw::RunOnSeveralDatabases()
         m_dialogs->chooseFleet(window(), ReadAliasFile(AliasFilePath(env)), m_session.connection);
     if (!choice || choice->aliases.empty())
         return nullptr;
-    const std::optional<RunScriptValues> values = GatherFleetValues(cat, *task, choice->conn, env, promptDialogs());
+    // The prompts offer the earlier values of the first database chosen.
+    prepareRecall(choice->aliases.front());
+    RecordingPrompts prompts(promptDialogs());
+    const std::optional<RunScriptValues> values = GatherFleetValues(cat, *task, choice->conn, env, prompts);
     if (!values)
         return nullptr;
     auto* view = new CFleetView(window());
+    // Each database's run goes to the journal as it ends. The window that
+    // owns the journal cancels its fleets before the journal goes.
+    if (m_journal) {
+        auto recorder = std::make_shared<FleetRecorder>(m_journal, cat.tasks[*task], choice->conn, prompts.values);
+        view->setFinishedHook([this, recorder](std::size_t, const FleetResult& result) {
+            const std::optional<JournalRun> run = recorder->record(result);
+            if (run && run->id > 0)
+                emit runRecorded(run->id);
+            afterRecording();
+        });
+    }
     FleetOptions options;
     options.jobs = choice->jobs;
     options.run = m_runOptions;

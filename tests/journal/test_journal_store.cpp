@@ -8,6 +8,7 @@
 #include "run/TaskRun.h"
 #include "support/TestSupport.h"
 
+#include <QFileInfo>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -63,6 +64,8 @@ private slots:
     void paging();
     void prune_data();
     void prune();
+    void longLogCopiedOffTheRun_data();
+    void longLogCopiedOffTheRun();
     void retentionSettings();
     void unusable_data();
     void unusable();
@@ -211,6 +214,9 @@ void TestJournalStore::prune_data()
     QTest::newRow("size keeps the newest") << 0 << 2 << QList<qint64>{4, 3};
     QTest::newRow("both, the stricter wins") << 90 << 1 << QList<qint64>{4};
     QTest::newRow("no limits") << 0 << 0 << QList<qint64>{4, 3, 2, 1};
+    // The file outgrows the results (pages, index): the results decide.
+    QTest::newRow("results exactly at the size") << 0 << 4 << QList<qint64>{4, 3, 2, 1};
+    QTest::newRow("results past the size") << 0 << 3 << QList<qint64>{4, 3, 2};
 }
 
 void TestJournalStore::prune()
@@ -231,6 +237,48 @@ void TestJournalStore::prune()
     // The search index and the prompt values went with the runs.
     QCOMPARE(j.count({"", "", "word"}), int(kept.size()));
     QVERIFY(!j.fetch(1) || kept.contains(1));
+}
+
+// A commit never copies the log into the file (that waits for the disk);
+// a long log is copied when the caller has time, or when the journal closes,
+// and nothing committed is lost either way.
+void TestJournalStore::longLogCopiedOffTheRun_data()
+{
+    QTest::addColumn<bool>("byClose");
+    QTest::newRow("when the caller has time") << false;
+    QTest::newRow("when the journal closes") << true;
+}
+
+void TestJournalStore::longLogCopiedOffTheRun()
+{
+    QFETCH(bool, byClose);
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath("j.db");
+    const QString log = path + "-wal";
+    int runs = 0;
+    {
+        Journal j(path.toStdString());
+        // 4 kB results: two pages and more a run, so the log passes its bound soon.
+        while (!j.checkpointDue() && runs < 1000) {
+            JournalRun r = makeRun("T", "DEMO", std::string(4000, 'a' + runs % 26) + " word", kNow + runs);
+            QVERIFY(j.record(r));
+            ++runs;
+        }
+        QVERIFY(j.checkpointDue());
+        QVERIFY(QFileInfo(log).size() > 200 * 4096); // still all in the log
+        if (!byClose) {
+            j.checkpointIfDue();
+            QVERIFY(!j.checkpointDue());
+            QCOMPARE(QFileInfo(log).size(), qint64(0));
+            JournalRun more = makeRun("T", "DEMO", "after", kNow + runs);
+            QVERIFY(j.record(more));
+            ++runs;
+        }
+    }
+    QVERIFY(QFileInfo(log).size() < 64 * 1024);
+    Journal again(path.toStdString());
+    QCOMPARE(again.count({}), runs);
+    QCOMPARE(again.count({"", "", "word"}), byClose ? runs : runs - 1);
 }
 
 void TestJournalStore::retentionSettings()

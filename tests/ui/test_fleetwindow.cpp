@@ -1,15 +1,18 @@
 // "Run on several databases" offscreen: the dialog (filter, select all, the
 // remembered choice in a private settings file) and the fleet window driving
-// real runs with the fake client (states, the selected and all results, Esc).
+// real runs with the fake client (states, the selected and all results, Esc,
+// a terminating signal to a window of its own process).
 #include "run/FleetTestSupport.h"
 #include "ui/CFleetView.h"
 #include "ui/dialogs/CFleetDlg.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -43,6 +46,41 @@ QStringList column(const QTreeWidget* list, int col)
 }
 
 const std::vector<std::string> kAliases = {"PROD1", "PROD2", "TEST1", "DEV"};
+
+// The test program started again as a window with a running fleet, for
+// the signal test: the signal ends that process, not the test.
+const char* const kWindowChild = "PELLIX_TEST_FLEET_WINDOW";
+
+int fleetWindowChild(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    // The test's fake client, log and runtime folder come with the
+    // environment and working folder the test gives.
+    RunScriptValues values;
+    values.userName = "SYSTEM";
+    values.password = "secret";
+    values.sqlFile = "task.sql";
+    values.sqlPlusProgram = "sqlplus";
+    FleetOptions options;
+    options.jobs = 2;
+    options.run.interpreter = testsupport::builtProgram("pellix-cmd").toStdString();
+    auto* view = new ui::CFleetView;
+    view->start(std::make_unique<FleetRun>(values, std::vector<std::string>{"HANG1", "HANG2", "HANG3"}, options),
+                "Task");
+    view->show();
+    return app.exec();
+}
+
+// Gone, or a zombie waiting for its parent.
+bool processGone(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    const int close = line.lastIndexOf(')');
+    return close < 0 || line.mid(close + 2, 1) == "Z";
+}
 
 } // namespace
 
@@ -174,9 +212,43 @@ private slots:
         view->close();
     }
 
+    // SIGTERM to a window with a fleet running: every run is cancelled, every
+    // child ended and every private folder removed, then the window dies of
+    // the signal.
+    void terminatingSignalCancelsEveryRunFirst()
+    {
+        Fixture f;
+        QProcess window;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kWindowChild, "1");
+        window.setProcessEnvironment(env);
+        window.setWorkingDirectory(f.dir.path());
+        window.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(window.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(readFile(f.dir.file("log.hang")).count('\n'), 2, 30000);
+        QCOMPARE(f.runFolders().size(), 2);
+        ::kill(pid_t(window.processId()), SIGTERM);
+        QVERIFY(window.waitForFinished(30000));
+        QCOMPARE(window.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(window.exitCode(), int(SIGTERM));
+        for (const QByteArray& pid : readFile(f.dir.file("log.hang")).trimmed().split('\n'))
+            QTRY_VERIFY(processGone(pid.toLongLong()));
+        QCOMPARE(f.runFolders(), QStringList());
+        // The third alias never started.
+        QCOMPARE(readFile(f.dir.file("log")).count("start "), 2);
+    }
+
 private:
     QTemporaryDir m_config;
 };
 
-QTEST_MAIN(TestFleetWindow)
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsSet(kWindowChild))
+        return fleetWindowChild(argc, argv);
+    QApplication app(argc, argv);
+    TestFleetWindow test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_fleetwindow.moc"

@@ -4,13 +4,16 @@
 #include "journal/Journal.h"
 #include "support/MainFrameFixture.h"
 #include "ui/CCompareDlg.h"
+#include "ui/CFleetView.h"
 #include "ui/CHistoryDlg.h"
 #include "ui/logic/CommandIds.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTableView>
 #include <QtTest>
@@ -27,11 +30,12 @@ struct JournalFile {
     testsupport::ScopedEnv env{"PELLIX_JOURNAL", path.toStdString()};
 };
 
-std::int64_t addRun(const QString& path, const std::string& label, const std::string& result)
+std::int64_t addRun(const QString& path, const std::string& label, const std::string& result,
+                    std::int64_t startedMs = NowUnixMs())
 {
     Journal j(path.toStdString());
     JournalRun r;
-    r.startedMs = NowUnixMs();
+    r.startedMs = startedMs;
     r.category = "Storage";
     r.label = label;
     r.alias = "DEMO";
@@ -55,6 +59,9 @@ private slots:
     void compare();
     void unusableJournalSaidOnce();
     void promptsRecallEarlierValues();
+    void retentionApplyIsStoredAndUsed();
+    void fleetRunsRecordedAndCancelledWithTheWindow();
+    void fleetPromptsRecallAndAreRecorded();
 };
 
 void TestJournalWindow::newKeys_data()
@@ -260,6 +267,156 @@ void TestJournalWindow::promptsRecallEarlierValues()
     QCOMPARE(last->prompts.size(), std::size_t(1));
     QCOMPARE(last->prompts[0].prompt, std::string("arg1"));
     QCOMPARE(last->prompts[0].value, std::string("SGA"));
+}
+
+// History's retention: Apply stores the settings and prunes with them; the
+// next start prunes with the stored settings and History shows them again.
+void TestJournalWindow::retentionApplyIsStoredAndUsed()
+{
+    JournalFile jf;
+    testsupport::ScopedEnv days("PELLIX_JOURNAL_DAYS", std::nullopt);
+    testsupport::ScopedEnv megabytes("PELLIX_JOURNAL_MB", std::nullopt);
+    constexpr std::int64_t kDay = 86400000;
+    const std::int64_t now = NowUnixMs();
+    addRun(jf.path, "Old", "old\r\n", now - 20 * kDay);
+    addRun(jf.path, "Recent", "recent\r\n", now - 2 * kDay);
+    addRun(jf.path, "New", "new\r\n", now);
+    auto labels = [&] {
+        QStringList out;
+        Journal j(jf.path.toStdString());
+        for (const JournalRun& r : j.list({}, 100))
+            out << QString::fromStdString(r.label);
+        return out;
+    };
+    {
+        MainFrame m;
+        m.frame->OnHistory();
+        ui::CHistoryDlg* h = m.frame->historyWindow();
+        QVERIFY(h);
+        QCOMPARE(h->daysBox()->value(), 90);
+        QCOMPARE(h->megabytesBox()->value(), 500);
+        QCOMPARE(h->model()->total(), 3);
+        h->daysBox()->setValue(10);
+        h->megabytesBox()->setValue(0); // no limit
+        QTest::mouseClick(h->applyButton(), Qt::LeftButton);
+        QCOMPARE(h->model()->total(), 2);
+        QCOMPARE(labels(), (QStringList{"New", "Recent"}));
+        Journal j(jf.path.toStdString());
+        QCOMPARE(j.retention().days, 10);
+        QCOMPARE(j.retention().megabytes, 0);
+    }
+    // Later, a run past the ten days; the next start prunes it.
+    addRun(jf.path, "Stale", "stale\r\n", now - 11 * kDay);
+    QCOMPARE(labels(), (QStringList{"New", "Recent", "Stale"}));
+    MainFrame again;
+    QCOMPARE(labels(), (QStringList{"New", "Recent"}));
+    again.frame->OnHistory();
+    QCOMPARE(again.frame->historyWindow()->daysBox()->value(), 10);
+    QCOMPARE(again.frame->historyWindow()->megabytesBox()->text(), QStringLiteral("no limit"));
+}
+
+// A fleet from the main window: each database recorded as it ends, and the
+// runs still going when the window closes are recorded as cancelled before
+// the journal closes.
+void TestJournalWindow::fleetRunsRecordedAndCancelledWithTheWindow()
+{
+    JournalFile jf;
+    auto outcomes = [&] {
+        QStringList out;
+        Journal j(jf.path.toStdString());
+        for (const JournalRun& r : j.list({}, 100))
+            out << QString::fromStdString(r.alias + " " + r.label + " " + OutcomeName(r.outcome));
+        out.sort();
+        return out;
+    };
+    FleetChoice choice;
+    choice.aliases = {"DEMO", "DEMO"};
+    choice.conn.userName = "SYSTEM";
+    choice.conn.password = "tulipan";
+    {
+        MainFrame m;
+        m.tree()->expandAll();
+        m.selectQuietly(m.item(0, 0));
+        const std::string label = m.item(0, 0)->text(0).toStdString();
+        m.dialogs.fleet = choice;
+        QPointer<ui::CFleetView> view = m.tree()->RunOnSeveralDatabases();
+        QVERIFY(view);
+        QTRY_VERIFY_WITH_TIMEOUT(!view->isRunning(), 60000);
+        QCOMPARE(outcomes(), QStringList(2, QString::fromStdString("DEMO " + label + " ok")));
+        m.frame->OnHistory();
+        QCOMPARE(m.frame->historyWindow()->model()->total(), 2);
+
+        // Another fleet, and the window closes at once.
+        view = m.tree()->RunOnSeveralDatabases();
+        QVERIFY(view && view->isRunning());
+    }
+    QStringList got = outcomes();
+    QCOMPARE(got.size(), 4);
+    QCOMPARE(got.filter(" cancelled").size(), 2);
+}
+
+// A fleet's prompt offers the earlier values of the task on the first
+// database chosen, and its answer is recorded on every database's entry and
+// recalled for each database after.
+void TestJournalWindow::fleetPromptsRecallAndAreRecorded()
+{
+    JournalFile jf;
+    struct Dialogs final : ui::TaskDialogs, PromptDialogs {
+        PromptRecall recall;
+        QStringList answers;
+        QList<QStringList> offered;
+        FleetChoice fleet;
+        PromptDialogs& prompts() override { return *this; }
+        void setPromptRecall(PromptRecall r) override { recall = std::move(r); }
+        bool chooseDatabase(QWidget*, ConnectionSettings&, const ClientEnvironment&) override { return false; }
+        void showDescription(QWidget*, const TaskRecord&, Reporter&) override {}
+        void showSql(QWidget*, const TaskRecord&, int, Reporter&) override {}
+        std::optional<FleetChoice> chooseFleet(QWidget*, const std::vector<std::string>&,
+                                               const ConnectionSettings&) override
+        {
+            return fleet;
+        }
+        std::optional<std::string> askOneParameter(std::string_view, std::string_view) override
+        {
+            QStringList values;
+            if (recall)
+                for (const std::string& v : recall("arg1"))
+                    values << QString::fromStdString(v);
+            offered << values;
+            return answers.takeFirst().toStdString();
+        }
+        std::optional<std::pair<std::string, std::string>> askTwoParameters(std::string_view, std::string_view,
+                                                                            std::string_view) override
+        {
+            return std::nullopt;
+        }
+        std::optional<std::string> askQuery(std::string_view) override { return std::nullopt; }
+    } dialogs;
+    dialogs.answers = QStringList{"SGA", "DB"};
+    dialogs.fleet.aliases = {"DEMO", "OTHER"};
+    dialogs.fleet.conn.userName = "SYSTEM";
+    dialogs.fleet.conn.password = "tulipan";
+    MainFrame m;
+    m.tree()->setTaskDialogs(&dialogs);
+    m.tree()->expandAll();
+    m.tree()->setCurrentItem(m.item(0, 2)); // one run on DEMO with SGA
+    QPointer<ui::CFleetView> view = m.tree()->RunOnSeveralDatabases();
+    QVERIFY(view);
+    QTRY_VERIFY_WITH_TIMEOUT(!view->isRunning(), 60000);
+    QCOMPARE(dialogs.offered, (QList<QStringList>{{}, {"SGA"}}));
+    Journal j(jf.path.toStdString());
+    const std::vector<JournalRun> runs = j.list({}, 10);
+    QCOMPARE(runs.size(), std::size_t(3));
+    QStringList aliases;
+    for (int i = 0; i < 2; ++i) { // the fleet's, newest first
+        const std::optional<JournalRun> r = j.fetch(runs[std::size_t(i)].id);
+        aliases << QString::fromStdString(r->alias);
+        QCOMPARE(r->prompts.size(), std::size_t(1));
+        QCOMPARE(r->prompts[0].value, std::string("DB"));
+        QCOMPARE(j.recall(r->category, r->label, r->alias, "arg1").front(), std::string("DB"));
+    }
+    aliases.sort();
+    QCOMPARE(aliases, (QStringList{"DEMO", "OTHER"}));
 }
 
 QTEST_MAIN(TestJournalWindow)

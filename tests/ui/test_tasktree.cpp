@@ -1,6 +1,8 @@
 // The task tree on its real widget, with real runs through pellix-cmd and a
 // scripted SQL*Plus stand-in.
 #include "base/Reporter.h"
+#include "journal/Journal.h"
+#include "run/FleetTestSupport.h"
 #include "run/TaskRun.h"
 #include "support/GuiTestSupport.h"
 #include "ui/CFleetView.h"
@@ -10,6 +12,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -398,6 +401,116 @@ private slots:
         QCOMPARE(testsupport::readFile(f.dir.file("count")), QByteArray("1\n"));
         view->close();
         QTRY_VERIFY(!view);
+    }
+
+    // Each database of a fleet is one journal entry with its own outcome;
+    // a run cancelled with Esc, in a fleet or alone, is recorded cancelled.
+    void fleetRunsAreRecorded_data()
+    {
+        QTest::addColumn<QStringList>("aliases");
+        QTest::addColumn<bool>("clientStarts");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QString>("journal"); // "off" or a file of the test
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("ok and unreachable")
+            << QStringList{"PROD", "DOWN1"} << true << false << "file" << QStringList{"DOWN1 unreachable", "PROD ok"};
+        QTest::newRow("client cannot start")
+            << QStringList{"A", "B"} << false << false << "file" << QStringList{"A error", "B error"};
+        QTest::newRow("Esc cancels, waiting ones too")
+            << QStringList{"HANG1", "HANG2", "HANG3"} << true << true << "file"
+            << QStringList{"HANG1 cancelled", "HANG2 cancelled", "HANG3 cancelled"};
+        QTest::newRow("journal off") << QStringList{"PROD", "DOWN1"} << true << false << "off" << QStringList{};
+    }
+    void fleetRunsAreRecorded()
+    {
+        QFETCH(QStringList, aliases);
+        QFETCH(bool, clientStarts);
+        QFETCH(bool, cancel);
+        QFETCH(QString, journal);
+        QFETCH(QStringList, entries);
+        TreeFixture f;
+        testsupport::writeExecutable(f.dir.file("fakeplus"), fleettest::kFakeClient);
+        testsupport::ScopedEnv log("FLEET_TEST_LOG", f.dir.file("log").toStdString());
+        const QString runtime = f.dir.file("runtime");
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        testsupport::ScopedEnv xdg("XDG_RUNTIME_DIR", runtime.toStdString());
+        const QString file = f.dir.file("state/journal.db");
+        Journal j(journal == "off" ? std::string(kJournalOff) : file.toStdString());
+        f.tree.setJournal(&j);
+        if (!clientStarts) {
+            RunOptions missing;
+            missing.interpreter = f.dir.file("no-such-interpreter").toStdString();
+            f.tree.setRunOptions(missing);
+        }
+        guitest::addTask(f.cat(), "Storage", "Tablespaces");
+        f.init();
+        f.tree.expandAll();
+        {
+            const QSignalBlocker quiet(&f.tree); // selecting runs nothing here
+            f.tree.setCurrentItem(f.item(0, 0));
+        }
+        FleetChoice choice;
+        for (const QString& a : aliases)
+            choice.aliases.push_back(a.toStdString());
+        choice.conn.userName = "SCOTT";
+        choice.conn.password = "Sekr1tPw";
+        choice.conn.clientVersionIndex = 1;
+        choice.jobs = 2;
+        f.dialogs.fleet = choice;
+        QSignalSpy recorded(&f.tree, &CPTreeVw::runRecorded);
+        QPointer<ui::CFleetView> view = f.tree.RunOnSeveralDatabases();
+        QVERIFY(view);
+        if (cancel) {
+            QTRY_COMPARE_WITH_TIMEOUT(testsupport::readFile(f.dir.file("log.hang")).count('\n'), 2, 30000);
+            QTest::keyClick(view, Qt::Key_Escape);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!view->isRunning(), 30000);
+        QCOMPARE(recorded.count(), int(entries.size()));
+        QCOMPARE(QDir(runtime).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        view->close();
+        if (journal == "off") {
+            QVERIFY(!QFile::exists(file));
+            return;
+        }
+        QStringList got;
+        for (const JournalRun& listed : j.list({}, 100)) {
+            const JournalRun r = *j.fetch(listed.id);
+            got << QString::fromStdString(r.alias + " " + OutcomeName(r.outcome));
+            QCOMPARE(r.label, std::string("Tablespaces"));
+            QCOMPARE(r.category, std::string("Storage"));
+            QCOMPARE(r.user, std::string("SCOTT"));
+            QCOMPARE(r.clientVersion, std::string("7.x"));
+            QVERIFY(r.result.find("Sekr1tPw") == std::string::npos);
+            if (r.outcome == RunOutcome::Ok)
+                QCOMPARE(r.result, "Result of " + r.alias + " ()\r\n"); // as the run read it
+            if (r.outcome == RunOutcome::Cancelled)
+                QCOMPARE(r.result, std::string(kCancelledRunText));
+        }
+        got.sort();
+        QCOMPARE(got, entries);
+        QVERIFY(!(testsupport::readFile(file) + testsupport::readFile(file + "-wal")).contains("Sekr1tPw"));
+    }
+
+    void cancelledRunIsRecorded()
+    {
+        TreeFixture f("sleep 30\n");
+        Journal j(f.dir.file("journal.db").toStdString());
+        f.tree.setJournal(&j);
+        guitest::addTask(f.cat(), "Storage", "Slow");
+        f.init();
+        f.tree.expandAll();
+        QSignalSpy recorded(&f.tree, &CPTreeVw::runRecorded);
+        QTimer::singleShot(0, &f.tree, [&] { QTest::keyClick(&f.tree, Qt::Key_Escape); });
+        f.tree.setCurrentItem(f.item(0, 0));
+        QCOMPARE(f.tree.lastRun().stage, RunReport::Stage::Cancelled);
+        QCOMPARE(recorded.count(), 1);
+        const std::optional<JournalRun> run = j.fetch(recorded.first().first().toLongLong());
+        QVERIFY(run);
+        QCOMPARE(run->outcome, RunOutcome::Cancelled);
+        QCOMPARE(run->label, std::string("Slow"));
+        QCOMPARE(run->alias, std::string("DEMO"));
+        QCOMPARE(run->result, std::string(kCancelledRunText));
     }
 
     void viewersActOnTheSelectedTask()
