@@ -29,6 +29,7 @@ namespace ui {
 class CHistoryDlg;
 class CPEditVw;
 class CPTreeVw;
+class CTreeFilterBox;
 class LockIndicators;
 } // namespace ui
 
@@ -56,6 +57,8 @@ public:
     QMenu* resultActionsMenu() const { return m_resultMenu; }
     QToolBar* toolBar() const { return m_wndToolBar; }
     QSplitter* splitter() const { return m_wndSplitter; }
+    // The filter box above the tree.
+    ui::CTreeFilterBox* treeFilter() const { return m_treeFilter; }
     ui::LockIndicators* lockIndicators() const { return m_lockIndicators; }
 
     // The update handler for every command that has a rule.
@@ -94,6 +97,9 @@ public:
     // Shows a run of the journal in the result pane, marked as a past result.
     void OpenPastRun(qint64 id);
     void OnOpenCatalogueFolder();
+    void OnNextError();
+    void OnPrevError();
+    void OnFilterTree();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -103,6 +109,9 @@ private:
     bool IsAllSelected() override;
     bool HasSelection() override;
     bool IsTextEmpty() override;
+    bool HasErrorLine() override;
+    // After a run: "2 errors" in the status bar when the result has any.
+    void showErrorCount();
 
     void OnCreateClient();
     void createActions();
@@ -113,6 +122,8 @@ private:
 
     Session m_session;
     QSplitter* m_wndSplitter = nullptr;
+    ui::CTreeFilterBox* m_treeFilter = nullptr;
+    QString m_errorCountText; // the count last shown, cleared with its result
     QToolBar* m_wndToolBar = nullptr;
     ui::LockIndicators* m_lockIndicators = nullptr;
     QHash<int, QAction*> m_actions;

@@ -3,6 +3,7 @@
 #include "base/TextDecode.h"
 #include "ui/CFindDlg.h"
 #include "ui/MessageBoxReporter.h"
+#include "ui/logic/ErrorLines.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -89,6 +90,9 @@ CPEditVw::CPEditVw(QWidget* parent)
     viewport()->setCursor(Qt::IBeamCursor);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Error lines stand out in a pale red that keeps the text readable on
+    // the grey of the pane.
+    setLineHighlight([this](long line) { return ContainsErrorLine(m_errorLines, line); }, QColor(255, 208, 208));
 }
 
 CPEditVw::~CPEditVw() = default;
@@ -147,6 +151,7 @@ void CPEditVw::setResultText(const QString& text)
 void CPEditVw::replaceText(std::shared_ptr<const ResultText> text)
 {
     m_text = std::move(text);
+    m_errorLines = FindErrorLines(*m_text);
     ++m_generation;
     m_anchor = m_caret = 0;
     m_goalX = -1;
@@ -213,6 +218,20 @@ void CPEditVw::setLineHighlight(std::function<bool(long line)> highlighted, cons
     m_highlighted = std::move(highlighted);
     m_highlightBackground = background;
     viewport()->update();
+}
+
+bool CPEditVw::SelectErrorLine(bool forward)
+{
+    // From the caret's line; that line itself counts while nothing is
+    // selected, so the first F8 in a fresh result finds an error on line 1.
+    const std::optional<long> line = NextErrorLine(m_errorLines, m_text->lineOf(m_caret), forward, !HasSelection());
+    if (!line)
+        return false;
+    // The caret goes to the line's start, so the view shows where the
+    // message begins however long the line is.
+    const long start = m_text->lineStart(*line);
+    setSelection(start + m_text->lineLength(*line), start);
+    return true;
 }
 
 long CPEditVw::firstVisibleLine() const { return verticalScrollBar()->value(); }

@@ -75,6 +75,14 @@ public:
     bool IsTaskSelected() const;
     bool isRunning() const { return m_running; }
 
+    // Narrows the tree to the tasks that match `text` (TreeFilter.h) and
+    // opens their folders; an empty text gives back the tree as it was
+    // before filtering began.
+    // A selected task the filter hides counts as no selection (Qt's
+    // selectedItems() leaves hidden items out) until the filter shows it again.
+    void setFilterText(const QString& text);
+    bool isFiltered() const { return m_filtering; }
+
     // The frame's panes and bars this view writes to.
     void setResultView(CPEditVw* view) { m_resultView = view; }
     void setMessageBar(QStatusBar* bar) { m_messageBar = bar; }
@@ -96,6 +104,8 @@ signals:
     // A fleet window started: where the run journal connects to its
     // aliasFinished signal, one entry per alias.
     void fleetStarted(pellix::ui::CFleetView* view);
+    // The filter changed what the tree shows, and so maybe what is selected.
+    void filterApplied();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -117,6 +127,7 @@ private:
     bool waitTick() override;
 
     const TaskRecord* selectedTask() const;
+    void applyFilter(const std::string& filter);
     void prepareRecall();
     void recordRun(RunRecorder& recorder);
 
@@ -136,6 +147,9 @@ private:
     RunReport m_lastRun;
     bool m_running = false;
     bool m_waitCursor = false;
+    bool m_filtering = false;
+    std::vector<bool> m_openBeforeFilter;
+    QTreeWidgetItem* m_selectedBeforeFilter = nullptr;
 };
 
 } // namespace pellix::ui

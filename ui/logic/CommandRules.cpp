@@ -14,6 +14,8 @@ bool IsCommandEnabled(int id, PaneQueries& panes)
         return false;
     if ((id == ID_RESULT_FIND || id == ID_RESULT_FIND_NEXT || id == ID_FILE_SAVE_AS) && panes.IsTextEmpty())
         return false;
+    if ((id == ID_NEXT_ERROR || id == ID_PREV_ERROR) && !panes.HasErrorLine())
+        return false;
     return true;
 }
 
@@ -32,6 +34,9 @@ bool HasUpdateRule(int id)
     case ID_FILE_SAVE_AS:
     case ID_VIEW_HISTORY:
     case ID_OPEN_CATALOGUE_FOLDER:
+    case ID_NEXT_ERROR:
+    case ID_PREV_ERROR:
+    case ID_FILTER_TREE:
         return true;
     default:
         return false;

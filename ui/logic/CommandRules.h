@@ -13,6 +13,8 @@ public:
     virtual bool IsAllSelected() = 0;  // result pane
     virtual bool HasSelection() = 0;   // result pane
     virtual bool IsTextEmpty() = 0;    // result pane
+    // result pane: the text has a line Next error and Previous error go to
+    virtual bool HasErrorLine() { return false; }
 };
 
 // The update handler of the frame: the first rule that applies decides.
@@ -20,7 +22,8 @@ public:
 bool IsCommandEnabled(int id, PaneQueries& panes);
 
 // The commands whose state the update handler decides: the nine of the
-// original window, Save result as, History and Open catalogue folder.
+// original window, Save result as, History, Open catalogue folder, Next and
+// Previous error and Filter tasks.
 bool HasUpdateRule(int id);
 
 enum class FocusPane { Tree, Result, Other };
