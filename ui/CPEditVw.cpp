@@ -67,6 +67,17 @@ private:
     mutable std::optional<QString> m_decoded;
 };
 
+// Error lines stand out in red mixed into the pane's own background, so the
+// text keeps its contrast on a light grey and on a dark scheme alike.
+QColor errorLineBackground(const QColor& base)
+{
+    const QColor red(255, 0, 0);
+    constexpr double share = 0.25;
+    return QColor::fromRgbF(float(base.redF() * (1 - share) + red.redF() * share),
+                            float(base.greenF() * (1 - share) + red.greenF() * share),
+                            float(base.blueF() * (1 - share) + red.blueF() * share));
+}
+
 bool isWordChar(QChar c) { return c.isLetterOrNumber() || c.isMark() || c == QLatin1Char('_'); }
 
 // 0 space, 1 word, 2 anything else.
@@ -90,9 +101,8 @@ CPEditVw::CPEditVw(QWidget* parent)
     viewport()->setCursor(Qt::IBeamCursor);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    // Error lines stand out in a pale red that keeps the text readable on
-    // the grey of the pane.
-    setLineHighlight([this](long line) { return ContainsErrorLine(m_errorLines, line); }, QColor(255, 208, 208));
+    setLineHighlight([this](long line) { return ContainsErrorLine(m_errorLines, line); },
+                     errorLineBackground(palette().color(QPalette::Base)));
 }
 
 CPEditVw::~CPEditVw() = default;
@@ -132,6 +142,8 @@ void CPEditVw::OnInitialUpdate()
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         pal.setColor(group, QPalette::Base, pal.color(group, QPalette::Button));
     setPalette(pal);
+    setLineHighlight([this](long line) { return ContainsErrorLine(m_errorLines, line); },
+                     errorLineBackground(pal.color(QPalette::Base)));
     updateScrollBars();
 }
 

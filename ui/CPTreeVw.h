@@ -128,6 +128,7 @@ private:
 
     const TaskRecord* selectedTask() const;
     void applyFilter(const std::string& filter);
+    bool selectionHiddenByFilter() const;
     void prepareRecall();
     void recordRun(RunRecorder& recorder);
 

@@ -60,4 +60,9 @@ void CPTreeVw::applyFilter(const std::string& filter)
     }
 }
 
+bool CPTreeVw::selectionHiddenByFilter() const
+{
+    return m_filtering && selectedItems().isEmpty() && !selectionModel()->selectedIndexes().isEmpty();
+}
+
 } // namespace pellix::ui

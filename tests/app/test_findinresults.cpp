@@ -288,6 +288,11 @@ private slots:
         QVERIFY(!m.tree()->IsTaskSelected());
         QVERIFY(!m.frame->action(ID_REFRESH)->isEnabled());
         QVERIFY(!m.frame->ExecuteCommand(ID_REFRESH));
+        // A double-click below the items neither runs it nor clears its result.
+        m.frame->show();
+        const QPoint below(5, m.tree()->viewport()->height() - 3);
+        QVERIFY(!m.tree()->itemAt(below));
+        QTest::mouseDClick(m.tree()->viewport(), Qt::LeftButton, {}, below);
         QCOMPARE(m.pane()->shownText(), result);
         m.frame->treeFilter()->clear();
         QVERIFY(m.frame->action(ID_REFRESH)->isEnabled());
