@@ -10,12 +10,14 @@
 #include "ui/CPDoc.h"
 #include "ui/CPEditVw.h"
 #include "ui/CPTreeVw.h"
+#include "ui/CTreeFilter.h"
 #include "ui/LockIndicators.h"
 #include "ui/MessageBoxReporter.h"
 #include "ui/Resources.h"
 #include "ui/ResultTableActions.h"
 #include "ui/logic/CommandIds.h"
 #include "ui/logic/CommandTable.h"
+#include "ui/logic/ErrorLines.h"
 
 #include <QAction>
 #include <QApplication>
@@ -114,9 +116,11 @@ void CPMainFrm::OnCreateClient()
 {
     m_wndSplitter = new QSplitter(Qt::Horizontal, this);
     m_wndSplitter->setChildrenCollapsible(false);
-    m_pTreeView = new ui::CPTreeVw(m_session, m_wndSplitter);
+    m_pTreeView = new ui::CPTreeVw(m_session);
+    auto* treePane = new ui::CTreePane(m_pTreeView, m_wndSplitter);
+    m_treeFilter = treePane->filterBox();
     m_pResultView = new ui::CPEditVw(m_wndSplitter);
-    m_wndSplitter->addWidget(m_pTreeView);
+    m_wndSplitter->addWidget(treePane);
     m_wndSplitter->addWidget(m_pResultView);
     // The tree keeps its 200 pixels when the window grows; the pane takes the rest.
     m_wndSplitter->setStretchFactor(0, 0);
@@ -166,10 +170,14 @@ void CPMainFrm::createMenus()
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
     edit->addAction(action(ID_RESULT_FIND));
     edit->addAction(action(ID_RESULT_FIND_NEXT));
+    edit->addAction(action(ID_NEXT_ERROR));
+    edit->addAction(action(ID_PREV_ERROR));
     edit->addSeparator();
     edit->addAction(action(ID_RESULT_SELECT_ALL));
     edit->addAction(action(ID_RESULT_COPY));
     edit->addAction(action(ID_COPY_AS_TABLE));
+    edit->addSeparator();
+    edit->addAction(action(ID_FILTER_TREE));
 
     QMenu* view = bar->addMenu(QStringLiteral("&View"));
     view->addAction(action(ID_REFRESH));
@@ -286,12 +294,24 @@ void CPMainFrm::OnInitialUpdate(CPDoc& doc)
 
     // The enable rules follow every change of the state they read.
     connect(m_pTreeView, &QTreeWidget::itemSelectionChanged, this, &CPMainFrm::UpdateCommands);
+    connect(m_pTreeView, &ui::CPTreeVw::filterApplied, this, &CPMainFrm::UpdateCommands);
     connect(m_pResultView, &ui::CPEditVw::textChanged, this, &CPMainFrm::UpdateCommands);
     connect(m_pResultView, &ui::CPEditVw::selectionChanged, this, &CPMainFrm::UpdateCommands);
     connect(m_pResultView, &ui::CPEditVw::cursorPositionChanged, this, &CPMainFrm::UpdateCommands);
     connect(m_pTreeView, &ui::CPTreeVw::runStateChanged, this, &CPMainFrm::UpdateCommands);
     // The previous result looks stale from the start of a run until its end.
     connect(m_pTreeView, &ui::CPTreeVw::runStateChanged, m_pResultView, &ui::CPEditVw::setStale);
+    // A count belongs to its result: a new text takes it away, a finished
+    // run shows the new one.
+    connect(m_pResultView, &ui::CPEditVw::textChanged, this, [this] {
+        if (!m_errorCountText.isEmpty() && statusBar()->currentMessage() == m_errorCountText)
+            statusBar()->showMessage(kIdleText);
+        m_errorCountText.clear();
+    });
+    connect(m_pTreeView, &ui::CPTreeVw::runStateChanged, this, [this](bool running) {
+        if (!running)
+            showErrorCount();
+    });
     UpdateCommands();
     m_pTreeView->setFocus();
 }
@@ -328,6 +348,17 @@ bool CPMainFrm::IsTextEmpty() { return m_pResultView->IsTextEmpty(); }
 bool CPMainFrm::IsTaskRunning() { return m_pTreeView->isRunning(); }
 bool CPMainFrm::HasTables() { return m_resultTables->hasTables(); }
 bool CPMainFrm::HasTrendCell() { return m_resultTables->hasTrendCell(); }
+bool CPMainFrm::HasErrorLine() { return m_pResultView->HasErrorLine(); }
+
+void CPMainFrm::showErrorCount()
+{
+    const QString count = QString::fromStdString(ErrorCountText(m_pResultView->errorLines().size()));
+    // Said where the status bar is idle, so no message of the run is lost.
+    if (count.isEmpty() || messageText() != kIdleText)
+        return;
+    m_errorCountText = count;
+    statusBar()->showMessage(count);
+}
 
 void CPMainFrm::UpdateCommands()
 {
@@ -395,6 +426,15 @@ bool CPMainFrm::ExecuteCommand(int id)
     case ID_TREND:
         OnTrend();
         break;
+    case ID_NEXT_ERROR:
+        OnNextError();
+        break;
+    case ID_PREV_ERROR:
+        OnPrevError();
+        break;
+    case ID_FILTER_TREE:
+        OnFilterTree();
+        break;
     default:
         return false;
     }
@@ -417,6 +457,25 @@ void CPMainFrm::OnFindNext()
 {
     m_pResultView->FindNext();
     m_pResultView->setFocus();
+}
+
+// As Find next, the focus goes to the result pane, where the line is selected.
+void CPMainFrm::OnNextError()
+{
+    m_pResultView->SelectErrorLine(true);
+    m_pResultView->setFocus();
+}
+
+void CPMainFrm::OnPrevError()
+{
+    m_pResultView->SelectErrorLine(false);
+    m_pResultView->setFocus();
+}
+
+void CPMainFrm::OnFilterTree()
+{
+    m_treeFilter->setFocus(Qt::ShortcutFocusReason);
+    m_treeFilter->selectAll();
 }
 
 void CPMainFrm::OnSelectAll() { m_pResultView->SelectAll(); }

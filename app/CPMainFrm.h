@@ -30,6 +30,7 @@ namespace ui {
 class CHistoryDlg;
 class CPEditVw;
 class CPTreeVw;
+class CTreeFilterBox;
 class LockIndicators;
 class ResultTableActions;
 } // namespace ui
@@ -58,6 +59,8 @@ public:
     QMenu* resultActionsMenu() const { return m_resultMenu; }
     QToolBar* toolBar() const { return m_wndToolBar; }
     QSplitter* splitter() const { return m_wndSplitter; }
+    // The filter box above the tree.
+    ui::CTreeFilterBox* treeFilter() const { return m_treeFilter; }
     ui::LockIndicators* lockIndicators() const { return m_lockIndicators; }
 
     // The update handler: every command that has a rule, and during a run
@@ -102,6 +105,9 @@ public:
     void OnExportResult();
     void OnCopyAsTable();
     void OnTrend();
+    void OnNextError();
+    void OnPrevError();
+    void OnFilterTree();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -114,6 +120,9 @@ private:
     bool IsTaskRunning() override;
     bool HasTables() override;
     bool HasTrendCell() override;
+    bool HasErrorLine() override;
+    // After a run: "2 errors" in the status bar when the result has any.
+    void showErrorCount();
 
     void OnCreateClient();
     void createActions();
@@ -126,6 +135,8 @@ private:
 
     Session m_session;
     QSplitter* m_wndSplitter = nullptr;
+    ui::CTreeFilterBox* m_treeFilter = nullptr;
+    QString m_errorCountText; // the count last shown, cleared with its result
     QToolBar* m_wndToolBar = nullptr;
     ui::LockIndicators* m_lockIndicators = nullptr;
     QHash<int, QAction*> m_actions;

@@ -1,12 +1,13 @@
 // The result pane under a large result: a SQL*Plus output of about 100
 // bytes a line opened (read, filtered, indexed, first screen painted),
 // searched and selected in the real widget (offscreen), against `wc -l` on
-// the same file.
+// the same file; and the pass that finds its error lines.
 //
 //   pellix-bench-gui make FILE LINES         writes the output file
 //   pellix-bench-gui measure FILE LABEL N    prints the figures, N runs per side
 #include "run/OutputFilter.h"
 #include "ui/CPEditVw.h"
+#include "ui/logic/ErrorLines.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -113,6 +114,18 @@ int measure(const char* path, const char* label, int runs)
     std::printf("gui open %s result: ratio %.2f (open %.1f ms vs wc -l %.1f ms, median of %d runs) (read, filter, "
                 "index, first paint)\n",
                 label, wc > 0 ? open / wc : 0, open, wc, runs);
+
+    // The error lines (ORA-, SP2-, ...) are found once per result, inside
+    // the open above; this is that pass alone, as a share of the open.
+    std::vector<double> tErrors;
+    std::size_t errors = 0;
+    for (int i = 0; i < runs; ++i) {
+        const auto t0 = Clock::now();
+        errors = pellix::FindErrorLines(pane.resultText()).size();
+        tErrors.push_back(ms(t0, Clock::now()));
+    }
+    std::printf("gui error lines of %s: ratio %.3f of the open (%.1f ms, %zu found, median of %d runs)\n", label,
+                open > 0 ? median(tErrors) / open : 0, median(tErrors), errors, runs);
 
     // A timer that asks for a repaint at every turn of the event loop shows
     // that the window keeps painting while a long search runs.

@@ -3,6 +3,7 @@
 #include "base/TextDecode.h"
 #include "ui/CFindDlg.h"
 #include "ui/MessageBoxReporter.h"
+#include "ui/logic/ErrorLines.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -66,6 +67,17 @@ private:
     mutable std::optional<QString> m_decoded;
 };
 
+// Error lines stand out in red mixed into the pane's own background, so the
+// text keeps its contrast on a light grey and on a dark scheme alike.
+QColor errorLineBackground(const QColor& base)
+{
+    const QColor red(255, 0, 0);
+    constexpr double share = 0.25;
+    return QColor::fromRgbF(float(base.redF() * (1 - share) + red.redF() * share),
+                            float(base.greenF() * (1 - share) + red.greenF() * share),
+                            float(base.blueF() * (1 - share) + red.blueF() * share));
+}
+
 bool isWordChar(QChar c) { return c.isLetterOrNumber() || c.isMark() || c == QLatin1Char('_'); }
 
 // 0 space, 1 word, 2 anything else.
@@ -89,6 +101,8 @@ CPEditVw::CPEditVw(QWidget* parent)
     viewport()->setCursor(Qt::IBeamCursor);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setLineHighlight([this](long line) { return ContainsErrorLine(m_errorLines, line); },
+                     errorLineBackground(palette().color(QPalette::Base)));
 }
 
 CPEditVw::~CPEditVw() = default;
@@ -128,6 +142,8 @@ void CPEditVw::OnInitialUpdate()
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         pal.setColor(group, QPalette::Base, pal.color(group, QPalette::Button));
     setPalette(pal);
+    setLineHighlight([this](long line) { return ContainsErrorLine(m_errorLines, line); },
+                     errorLineBackground(pal.color(QPalette::Base)));
     updateScrollBars();
 }
 
@@ -161,6 +177,7 @@ void CPEditVw::replaceText(std::shared_ptr<const ResultText> text)
 {
     m_text = std::move(text);
     m_stale = false;
+    m_errorLines = FindErrorLines(*m_text);
     ++m_generation;
     m_anchor = m_caret = 0;
     m_goalX = -1;
@@ -227,6 +244,20 @@ void CPEditVw::setLineHighlight(std::function<bool(long line)> highlighted, cons
     m_highlighted = std::move(highlighted);
     m_highlightBackground = background;
     viewport()->update();
+}
+
+bool CPEditVw::SelectErrorLine(bool forward)
+{
+    // From the caret's line; that line itself counts while nothing is
+    // selected, so the first F8 in a fresh result finds an error on line 1.
+    const std::optional<long> line = NextErrorLine(m_errorLines, m_text->lineOf(m_caret), forward, !HasSelection());
+    if (!line)
+        return false;
+    // The caret goes to the line's start, so the view shows where the
+    // message begins however long the line is.
+    const long start = m_text->lineStart(*line);
+    setSelection(start + m_text->lineLength(*line), start);
+    return true;
 }
 
 long CPEditVw::firstVisibleLine() const { return verticalScrollBar()->value(); }

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QMenu;
 class QTextLayout;
@@ -83,6 +84,14 @@ public:
     bool isStale() const { return m_stale; }
     // The colour the text is drawn in now.
     QColor textColor() const;
+    // The error lines of the text (ErrorLines.h), ascending; found once for
+    // each new text and drawn on a background of their own.
+    const std::vector<long>& errorLines() const { return m_errorLines; }
+    bool HasErrorLine() const { return !m_errorLines.empty(); }
+    // Next error and Previous error: selects the nearest error line after
+    // (before) the caret, wrapping round the text, and scrolls it into view.
+    // False when the text has none.
+    bool SelectErrorLine(bool forward);
 
     // Whole lines drawn on a background of their own (error lines): the
     // predicate is asked for each line painted.
@@ -150,6 +159,7 @@ private:
     QBasicTimer m_autoScroll; // while it is held outside the text
     int m_lineHeight = 16;
     int m_charWidth = 8;
+    std::vector<long> m_errorLines;
     std::function<bool(long)> m_highlighted;
     QColor m_highlightBackground;
     quint64 m_generation = 0;

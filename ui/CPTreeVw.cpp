@@ -477,8 +477,11 @@ void CPTreeVw::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     }
     // Only the selection counts, not the point clicked; then the control
-    // opens or closes a folder as usual.
-    RunSelectedTask();
+    // opens or closes a folder as usual. A task the filter hides is out of
+    // reach: it neither runs nor counts as no selection, which would clear
+    // its result.
+    if (!selectionHiddenByFilter())
+        RunSelectedTask();
     QTreeWidget::mouseDoubleClickEvent(event);
 }
 

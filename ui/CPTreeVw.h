@@ -81,6 +81,13 @@ public:
     // The full label of the item at `pos` (viewport coordinates) when the
     // pane cuts it short, else empty: what its tooltip shows.
     QString cutLabelAt(const QPoint& pos) const;
+    // Narrows the tree to the tasks that match `text` (TreeFilter.h) and
+    // opens their folders; an empty text gives back the tree as it was
+    // before filtering began.
+    // A selected task the filter hides counts as no selection (Qt's
+    // selectedItems() leaves hidden items out) until the filter shows it again.
+    void setFilterText(const QString& text);
+    bool isFiltered() const { return m_filtering; }
 
     // The frame's panes and bars this view writes to.
     void setResultView(CPEditVw* view) { m_resultView = view; }
@@ -103,6 +110,8 @@ signals:
     // A fleet window started: where the run journal connects to its
     // aliasFinished signal, one entry per alias.
     void fleetStarted(pellix::ui::CFleetView* view);
+    // The filter changed what the tree shows, and so maybe what is selected.
+    void filterApplied();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -129,6 +138,8 @@ private:
     int labelWidth(const QModelIndex& index) const;
     // The prompts of the next run offer the earlier values of the selected task on `alias`.
     void prepareRecall(const std::string& alias);
+    void applyFilter(const std::string& filter);
+    bool selectionHiddenByFilter() const;
     void recordRun(RunRecorder& recorder);
     void afterRecording();
 
@@ -148,6 +159,9 @@ private:
     RunReport m_lastRun;
     bool m_running = false;
     bool m_waitCursor = false;
+    bool m_filtering = false;
+    std::vector<bool> m_openBeforeFilter;
+    QTreeWidgetItem* m_selectedBeforeFilter = nullptr;
 };
 
 } // namespace pellix::ui

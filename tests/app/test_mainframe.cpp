@@ -2,6 +2,7 @@
 // keys, pane switching, help, and a run from a click to the result text.
 #include "app/CAboutDlg.h"
 #include "support/MainFrameFixture.h"
+#include "ui/CTreeFilter.h"
 #include "ui/logic/CommandIds.h"
 #include "ui/logic/CommandTable.h"
 
@@ -75,7 +76,9 @@ private slots:
         // nor above 40% of the window (test_window_layout has the details).
         QCOMPARE(m.frame->splitter()->sizes().value(0),
                  std::max(200, std::min(m.tree()->labelsWidth(), m.frame->width() * 2 / 5)));
-        QCOMPARE(m.frame->splitter()->widget(0), static_cast<QWidget*>(m.tree()));
+        // The left pane is the tree under its filter box.
+        QCOMPARE(m.tree()->parentWidget(), m.frame->splitter()->widget(0));
+        QCOMPARE(m.frame->treeFilter()->parentWidget(), m.frame->splitter()->widget(0));
         QCOMPARE(m.frame->splitter()->widget(1), static_cast<QWidget*>(m.pane()));
         // Closing never asks anything.
         QVERIFY(m.frame->close());
@@ -125,8 +128,9 @@ private slots:
                               "Run on &several databases ...\tCtrl+F5", "Save result &as ...\tCtrl+S",
                               QString::fromUtf8("Ex&port result\u2026\tCtrl+E"), "-", "&Exit\tAlt+F4"}));
         QCOMPARE(menuTexts(tops[1]->menu()),
-                 (QStringList{"&Find ...\tCtrl+F", "Find &Next\tF3", "-", "Select all\tCtrl+A", "&Copy\tCtrl+C",
-                              "Copy as &table\tCtrl+Shift+C"}));
+                 (QStringList{"&Find ...\tCtrl+F", "Find &Next\tF3", "Next &error\tF8", "Pre&vious error\tShift+F8",
+                              "-", "Select all\tCtrl+A", "&Copy\tCtrl+C", "Copy as &table\tCtrl+Shift+C", "-",
+                              "Fi&lter tasks\tCtrl+L"}));
         QCOMPARE(menuTexts(tops[2]->menu()),
                  (QStringList{"&Refresh\tF5", "-", "SQL for the task\tF4", "Description for the task\tF1", "-",
                               "&History ...\tCtrl+H", "-", "&Toolbar", "&Status Bar"}));

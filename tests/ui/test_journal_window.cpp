@@ -72,7 +72,8 @@ void TestJournalWindow::newKeys_data()
     QTest::newRow("Ctrl+S") << int(Qt::Key_S) << int(Qt::ControlModifier) << ID_FILE_SAVE_AS;
     QTest::newRow("Ctrl+H") << int(Qt::Key_H) << int(Qt::ControlModifier) << ID_VIEW_HISTORY;
     QTest::newRow("S alone") << int(Qt::Key_S) << int(Qt::NoModifier) << 0;
-    QTest::newRow("F8 is the Compare window's") << int(Qt::Key_F8) << int(Qt::NoModifier) << 0;
+    // F8 is Next error in the main window; the Compare window keeps its own (compare()).
+    QTest::newRow("F8 is Next error") << int(Qt::Key_F8) << int(Qt::NoModifier) << ID_NEXT_ERROR;
     // The original keys keep their commands.
     QTest::newRow("Ctrl+F") << int(Qt::Key_F) << int(Qt::ControlModifier) << ID_RESULT_FIND;
     QTest::newRow("F5") << int(Qt::Key_F5) << int(Qt::NoModifier) << ID_REFRESH;

@@ -18,6 +18,11 @@ inline constexpr int ID_TASK_DESCRIPTION = 32794;
 inline constexpr int ID_RUN_FLEET = 32795; // Run on several databases
 // Added on Linux: starts Pellix afresh in another folder. No key.
 inline constexpr int ID_OPEN_CATALOGUE_FOLDER = 32820;
+// Finding one's way in results: the error lines of the result, and the
+// filter box above the tree.
+inline constexpr int ID_NEXT_ERROR = 32830;
+inline constexpr int ID_PREV_ERROR = 32831;
+inline constexpr int ID_FILTER_TREE = 32832;
 inline constexpr int ID_APP_ABOUT = 57664;
 inline constexpr int ID_APP_EXIT = 57665;
 inline constexpr int ID_VIEW_TOOLBAR = 59392;

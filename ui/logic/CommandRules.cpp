@@ -21,6 +21,8 @@ bool IsCommandEnabled(int id, PaneQueries& panes)
         return false;
     if (id == ID_TREND && !panes.HasTrendCell())
         return false;
+    if ((id == ID_NEXT_ERROR || id == ID_PREV_ERROR) && !panes.HasErrorLine())
+        return false;
     return true;
 }
 
@@ -42,6 +44,9 @@ bool HasUpdateRule(int id)
     case ID_EXPORT_RESULT:
     case ID_COPY_AS_TABLE:
     case ID_TREND:
+    case ID_NEXT_ERROR:
+    case ID_PREV_ERROR:
+    case ID_FILTER_TREE:
         return true;
     default:
         return false;

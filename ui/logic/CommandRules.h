@@ -18,6 +18,8 @@ public:
     virtual bool HasTables() { return false; }
     // The cell last right-clicked is a number with a history in the journal.
     virtual bool HasTrendCell() { return false; }
+    // result pane: the text has a line Next error and Previous error go to
+    virtual bool HasErrorLine() { return false; }
 };
 
 // The update handler of the frame: the first rule that applies decides.
@@ -27,8 +29,8 @@ public:
 bool IsCommandEnabled(int id, PaneQueries& panes);
 
 // The commands whose state the update handler decides: the nine of the
-// original window, Save result as, History, Open catalogue folder and the
-// commands on a result's tables.
+// original window, Save result as, History, Open catalogue folder, the
+// commands on a result's tables, Next and Previous error and Filter tasks.
 bool HasUpdateRule(int id);
 
 enum class FocusPane { Tree, Result, Other };
