@@ -29,6 +29,7 @@ struct Panes final : PaneQueries {
     bool IsAllSelected() override { return false; }
     bool HasSelection() override { return false; }
     bool IsTextEmpty() override { return false; }
+    bool IsTaskRunning() override { return false; }
     bool HasErrorLine() override { return errors; }
 };
 
