@@ -502,7 +502,10 @@ void CPMainFrm::OnOpenCatalogueFolder()
         return;
     }
     // The catalogue is read once per process, from the current folder: a new
-    // process started there takes this window's place.
+    // process started there takes this window's place, and its layout, which
+    // is saved first since it reads it at once.
+    if (m_windowMemory)
+        m_windowMemory->save();
     if (!m_relauncher(folder)) {
         m_reporter->showMessage(static_cast<QWidget*>(this), kCaptionError,
                                 "Pellix cannot be started in " + folder.toStdString());

@@ -123,6 +123,30 @@ private slots:
         QVERIFY(m.frame->action(ID_VIEW_TOOLBAR)->isChecked());
         QVERIFY(m.frame->action(ID_VIEW_STATUS_BAR)->isChecked());
     }
+
+    // Open catalogue folder: the process that takes this window's place
+    // starts with its layout, which is on disk before that process starts.
+    void newProcessGetsTheLayout()
+    {
+        MainFrame m;
+        m.frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m.frame.get()));
+        m.frame->splitter()->setSizes({250, 650});
+        m.frame->setFolderChooser([&](QWidget*) { return m.demo.dir.path(); });
+        bool keptBeforeStart = false;
+        m.frame->setRelauncher([&](const QString&) {
+            keptBeforeStart = QFileInfo::exists(settingsFile());
+            return true;
+        });
+        m.frame->action(ID_OPEN_CATALOGUE_FOLDER)->trigger();
+        QVERIFY(keptBeforeStart);
+        QVERIFY(!m.frame->isVisible());
+        m.frame.reset();
+        m.start();
+        m.frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m.frame.get()));
+        QCOMPARE(m.frame->splitter()->sizes().value(0), 250);
+    }
 };
 
 QTEST_MAIN(TestWindowLayout)
