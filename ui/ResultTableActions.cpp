@@ -27,14 +27,24 @@ QString fromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), qsiz
 
 ExportChoice ChooseExportFile(QWidget* owner)
 {
-    QString filter = kCsvFilter;
-    const QString path =
-        QFileDialog::getSaveFileName(owner, QStringLiteral("Export result"), QStringLiteral("result.csv"),
-                                     kCsvFilter + ";;" + kJsonFilter + ";;" + kTextFilter, &filter);
-    const results::ExportFormat format = filter == kJsonFilter   ? results::ExportFormat::Json
-                                         : filter == kTextFilter ? results::ExportFormat::Text
-                                                                 : results::ExportFormat::Csv;
-    return {path, format};
+    auto formatOf = [](const QString& filter) {
+        return filter == kJsonFilter   ? results::ExportFormat::Json
+               : filter == kTextFilter ? results::ExportFormat::Text
+                                       : results::ExportFormat::Csv;
+    };
+    QFileDialog dialog(owner, QStringLiteral("Export result"), QString(),
+                       kCsvFilter + ";;" + kJsonFilter + ";;" + kTextFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.selectFile(QStringLiteral("result.csv"));
+    // The dialog adds the filter's extension itself, so that its question
+    // about replacing a file is asked of the file really written.
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, formatOf](const QString& filter) {
+        dialog.setDefaultSuffix(QString::fromLatin1(results::ExportExtension(formatOf(filter)) + 1));
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return {dialog.selectedFiles().front(), formatOf(dialog.selectedNameFilter())};
 }
 
 namespace {
