@@ -23,6 +23,13 @@ const QString kTextFilter = QStringLiteral("Text as shown (*.txt)");
 
 QString fromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
+// Read from the text as shown (UTF-8, LF line ends), so its lines and
+// columns are the pane's and the exports are valid UTF-8.
+std::vector<results::ResultTable> tablesOf(const ResultText& text)
+{
+    return results::ResultTablesOf(text.displayText(0, text.length()));
+}
+
 } // namespace
 
 ExportChoice ChooseExportFile(QWidget* owner)
@@ -46,17 +53,6 @@ ExportChoice ChooseExportFile(QWidget* owner)
         return {};
     return {dialog.selectedFiles().front(), formatOf(dialog.selectedNameFilter())};
 }
-
-namespace {
-
-// Read from the text as shown (UTF-8, LF line ends), so its lines and
-// columns are the pane's and the exports are valid UTF-8.
-std::vector<results::ResultTable> tablesOf(const ResultText& text)
-{
-    return results::ResultTablesOf(text.displayText(0, text.length()));
-}
-
-} // namespace
 
 ResultTableActions::ResultTableActions(CPEditVw& pane, Journal& journal, QObject* parent)
     : QObject(parent), m_pane(pane), m_journal(journal), m_chooser(ChooseExportFile)
