@@ -25,20 +25,23 @@ std::vector<JournalRun> SameTaskRuns(Journal& journal, const JournalRun& like, s
         if (page.size() < std::size_t(kPage))
             break;
     }
-    // The list is newest first; a series reads oldest first.
-    std::reverse(chosen.begin(), chosen.end());
-
+    // Newest first, so that a reading stopped early keeps the recent
+    // history; a series reads oldest first.
     std::vector<JournalRun> runs;
     runs.reserve(chosen.size());
+    bool stopped = false;
     for (std::size_t i = 0; i < chosen.size(); ++i) {
-        if (progress && !progress(i, chosen.size()))
-            return runs;
+        if (progress && !progress(i, chosen.size())) {
+            stopped = true;
+            break;
+        }
         // A run pruned meanwhile is simply missing from the series.
         if (std::optional<JournalRun> full = journal.fetch(chosen[i].id))
             runs.push_back(std::move(*full));
     }
-    if (progress)
+    if (progress && !stopped)
         progress(chosen.size(), chosen.size());
+    std::reverse(runs.begin(), runs.end());
     return runs;
 }
 

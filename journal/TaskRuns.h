@@ -14,7 +14,7 @@ namespace pellix {
 // label and alias as `like` (exactly: the journal's own filter matches parts
 // of names), with their results, oldest first. `progress` is told how many
 // results are read of how many; when it returns false the reading stops and
-// what was read so far comes back.
+// the newest runs read so far come back.
 std::vector<JournalRun>
 SameTaskRuns(Journal& journal, const JournalRun& like, std::size_t limit,
              const std::function<bool(std::size_t done, std::size_t total)>& progress = nullptr);

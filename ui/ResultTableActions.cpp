@@ -23,22 +23,6 @@ const QString kTextFilter = QStringLiteral("Text as shown (*.txt)");
 
 QString fromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
-} // namespace
-
-ExportChoice ChooseExportFile(QWidget* owner)
-{
-    QString filter = kCsvFilter;
-    const QString path =
-        QFileDialog::getSaveFileName(owner, QStringLiteral("Export result"), QStringLiteral("result.csv"),
-                                     kCsvFilter + ";;" + kJsonFilter + ";;" + kTextFilter, &filter);
-    const results::ExportFormat format = filter == kJsonFilter   ? results::ExportFormat::Json
-                                         : filter == kTextFilter ? results::ExportFormat::Text
-                                                                 : results::ExportFormat::Csv;
-    return {path, format};
-}
-
-namespace {
-
 // Read from the text as shown (UTF-8, LF line ends), so its lines and
 // columns are the pane's and the exports are valid UTF-8.
 std::vector<results::ResultTable> tablesOf(const ResultText& text)
@@ -47,6 +31,28 @@ std::vector<results::ResultTable> tablesOf(const ResultText& text)
 }
 
 } // namespace
+
+ExportChoice ChooseExportFile(QWidget* owner)
+{
+    auto formatOf = [](const QString& filter) {
+        return filter == kJsonFilter   ? results::ExportFormat::Json
+               : filter == kTextFilter ? results::ExportFormat::Text
+                                       : results::ExportFormat::Csv;
+    };
+    QFileDialog dialog(owner, QStringLiteral("Export result"), QString(),
+                       kCsvFilter + ";;" + kJsonFilter + ";;" + kTextFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.selectFile(QStringLiteral("result.csv"));
+    // The dialog adds the filter's extension itself, so that its question
+    // about replacing a file is asked of the file really written.
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, formatOf](const QString& filter) {
+        dialog.setDefaultSuffix(QString::fromLatin1(results::ExportExtension(formatOf(filter)) + 1));
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return {dialog.selectedFiles().front(), formatOf(dialog.selectedNameFilter())};
+}
 
 ResultTableActions::ResultTableActions(CPEditVw& pane, Journal& journal, QObject* parent)
     : QObject(parent), m_pane(pane), m_journal(journal), m_chooser(ChooseExportFile)

@@ -117,8 +117,10 @@ void TestTaskRuns::stopped()
     JournalRun like = journal.list({}, 1).front();
     const std::vector<JournalRun> runs =
         SameTaskRuns(journal, like, 100, [](std::size_t done, std::size_t) { return done < 2; });
+    // The newest two, oldest first.
     QCOMPARE(runs.size(), std::size_t(2));
-    QCOMPARE(runs[0].id, std::int64_t(1));
+    QCOMPARE(runs[0].id, std::int64_t(4));
+    QCOMPARE(runs[1].id, std::int64_t(5));
 }
 
 QTEST_GUILESS_MAIN(TestTaskRuns)

@@ -4,14 +4,17 @@
 // of earlier runs. The real main window on the demo.
 #include "journal/Journal.h"
 #include "support/MainFrameFixture.h"
+#include "support/ModalHelper.h"
 #include "ui/ResultTableActions.h"
 #include "ui/dialogs/CTrendDlg.h"
 #include "ui/logic/CommandIds.h"
 
 #include <QChartView>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDateTimeAxis>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QScatterSeries>
@@ -109,6 +112,8 @@ private slots:
     void exportResult_data();
     void exportResult();
     void exportFailsAndCancels();
+    void exportFileDialog_data();
+    void exportFileDialog();
     void copyAsTable();
     void trendCell_data();
     void trendCell();
@@ -260,6 +265,57 @@ void TestResultTablesWindow::exportFailsAndCancels()
     QCOMPARE(m.reporter.messages.size(), std::size_t(1));
     QVERIFY2(m.reporter.messages.front().text.find("The result cannot be exported to " + target.toStdString()) == 0,
              m.reporter.messages.front().text.c_str());
+}
+
+// The real file dialog: the filter picked gives the form and, to a bare
+// name, its extension; a cancel gives no file.
+void TestResultTablesWindow::exportFileDialog_data()
+{
+    QTest::addColumn<int>("filter"); // index in the dialog's list; -1 cancels
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("format");
+    QTest::newRow("csv, the first filter") << 0 << "a"
+                                           << "a.csv" << int(results::ExportFormat::Csv);
+    QTest::newRow("json") << 1 << "a"
+                          << "a.json" << int(results::ExportFormat::Json);
+    QTest::newRow("text as shown") << 2 << "a"
+                                   << "a.txt" << int(results::ExportFormat::Text);
+    QTest::newRow("typed extension kept") << 1 << "b.json"
+                                          << "b.json" << int(results::ExportFormat::Json);
+    QTest::newRow("cancel") << -1 << "a"
+                            << "" << int(results::ExportFormat::Csv);
+}
+
+void TestResultTablesWindow::exportFileDialog()
+{
+    QFETCH(int, filter);
+    QFETCH(QString, typed);
+    QFETCH(QString, file);
+    QFETCH(int, format);
+    QTemporaryDir dir;
+    QWidget owner;
+    dialogtest::ModalDriver driver([&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        QVERIFY(dialog);
+        if (filter < 0) {
+            dialog->reject();
+            return;
+        }
+        dialog->setDirectory(dir.path());
+        auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+        QVERIFY(types);
+        // As a user's pick in the list.
+        types->setCurrentIndex(filter);
+        emit types->activated(filter);
+        emit types->textActivated(types->currentText());
+        dialog->selectFile(typed);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    const ui::ExportChoice choice = ui::ChooseExportFile(&owner);
+    QCOMPARE(driver.seen(), 1);
+    QCOMPARE(choice.path, file.isEmpty() ? QString() : dir.filePath(file));
+    QCOMPARE(int(choice.format), format);
 }
 
 void TestResultTablesWindow::copyAsTable()
