@@ -101,8 +101,7 @@ CPEditVw::CPEditVw(QWidget* parent)
     viewport()->setCursor(Qt::IBeamCursor);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setLineHighlight([this](long line) { return ContainsErrorLine(m_errorLines, line); },
-                     errorLineBackground(palette().color(QPalette::Base)));
+    highlightErrorLines();
 }
 
 CPEditVw::~CPEditVw() = default;
@@ -142,8 +141,7 @@ void CPEditVw::OnInitialUpdate()
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         pal.setColor(group, QPalette::Base, pal.color(group, QPalette::Button));
     setPalette(pal);
-    setLineHighlight([this](long line) { return ContainsErrorLine(m_errorLines, line); },
-                     errorLineBackground(pal.color(QPalette::Base)));
+    highlightErrorLines();
     updateScrollBars();
 }
 
@@ -244,6 +242,12 @@ void CPEditVw::setLineHighlight(std::function<bool(long line)> highlighted, cons
     m_highlighted = std::move(highlighted);
     m_highlightBackground = background;
     viewport()->update();
+}
+
+void CPEditVw::highlightErrorLines()
+{
+    setLineHighlight([this](long line) { return ContainsErrorLine(m_errorLines, line); },
+                     errorLineBackground(palette().color(QPalette::Base)));
 }
 
 bool CPEditVw::SelectErrorLine(bool forward)

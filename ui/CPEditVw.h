@@ -149,6 +149,8 @@ private:
     void updateScrollBars();
     void replaceText(std::shared_ptr<const ResultText> text);
     void offerSelection(bool primary);
+    // The error lines on their background, tinted from the pane's own.
+    void highlightErrorLines();
 
     std::shared_ptr<const ResultText> m_text;
     long m_anchor = 0;
