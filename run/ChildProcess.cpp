@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <poll.h>
 #include <set>
 #include <spawn.h>
@@ -99,6 +100,55 @@ std::string readSmallFile(const std::string& path)
     return out;
 }
 
+// The pids the kernel lists as children of this process's threads (an
+// orphan adopted by a subreaper goes to one of its threads). Reading these
+// few lists instead of every process's stat keeps the end of a run cheap;
+// nullopt when the kernel keeps no such lists, and every process is looked at.
+std::optional<std::vector<long>> listedChildren()
+{
+    const std::string own = "/proc/self/task/" + std::to_string(long(::syscall(SYS_gettid))) + "/children";
+    if (::access(own.c_str(), R_OK) != 0)
+        return std::nullopt;
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (!tasks)
+        return std::nullopt;
+    std::vector<long> pids;
+    while (dirent* e = ::readdir(tasks)) {
+        if (e->d_name[0] == '.')
+            continue;
+        // A thread that ended meanwhile has no list any more: it had no children to hand on.
+        const std::string list = readSmallFile("/proc/self/task/" + std::string(e->d_name) + "/children");
+        const char* p = list.c_str();
+        for (;;) {
+            char* end = nullptr;
+            const long pid = std::strtol(p, &end, 10);
+            if (end == p)
+                break;
+            pids.push_back(pid);
+            p = end;
+        }
+    }
+    ::closedir(tasks);
+    return pids;
+}
+
+// Every pid /proc shows.
+std::vector<long> allProcesses()
+{
+    std::vector<long> pids;
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return pids;
+    while (dirent* e = ::readdir(proc)) {
+        char* end = nullptr;
+        const long pid = std::strtol(e->d_name, &end, 10);
+        if (pid > 0 && *end == '\0')
+            pids.push_back(pid);
+    }
+    ::closedir(proc);
+    return pids;
+}
+
 // Children of this process that are not run leaders: those whose
 // environment carries `mark`, and zombies (whose environment is gone) that
 // left our process group, as only run descendants do (the window's other
@@ -106,16 +156,13 @@ std::string readSmallFile(const std::string& path)
 std::vector<pid_t> adoptedDescendants(const std::string& mark)
 {
     std::vector<pid_t> found;
-    DIR* proc = ::opendir("/proc");
-    if (!proc)
-        return found;
     const pid_t self = ::getpid();
-    while (dirent* e = ::readdir(proc)) {
-        char* end = nullptr;
-        const long pid = std::strtol(e->d_name, &end, 10);
-        if (pid <= 0 || *end != '\0' || pid_t(pid) == self)
+    std::optional<std::vector<long>> listed = listedChildren();
+    const std::vector<long> candidates = listed ? std::move(*listed) : allProcesses();
+    for (const long pid : candidates) {
+        if (pid <= 0 || pid_t(pid) == self)
             continue;
-        const std::string base = "/proc/" + std::string(e->d_name);
+        const std::string base = "/proc/" + std::to_string(pid);
         const std::string stat = readSmallFile(base + "/stat");
         const auto paren = stat.rfind(')');
         if (paren == std::string::npos || paren + 4 >= stat.size())
@@ -133,7 +180,6 @@ std::vector<pid_t> adoptedDescendants(const std::string& mark)
             env.find('\0' + needle) != std::string::npos)
             found.push_back(pid_t(pid));
     }
-    ::closedir(proc);
     return found;
 }
 
