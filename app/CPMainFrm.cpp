@@ -301,6 +301,9 @@ void CPMainFrm::OnInitialUpdate(CPDoc& doc)
     connect(m_pTreeView, &ui::CPTreeVw::runStateChanged, this, &CPMainFrm::UpdateCommands);
     // The previous result looks stale from the start of a run until its end.
     connect(m_pTreeView, &ui::CPTreeVw::runStateChanged, m_pResultView, &ui::CPEditVw::setStale);
+    // The filter box takes no typing during a run either; it looks it.
+    connect(m_pTreeView, &ui::CPTreeVw::runStateChanged, m_treeFilter,
+            [this](bool running) { m_treeFilter->setEnabled(!running); });
     // A count belongs to its result: a new text takes it away, a finished
     // run shows the new one.
     connect(m_pResultView, &ui::CPEditVw::textChanged, this, [this] {

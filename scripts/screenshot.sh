@@ -17,6 +17,8 @@ mkdir -p "$root/docs"
   unset ORACLE_HOME TNS_ADMIN PELLIX_INITIAL_PASSWORD
   # A first start's layout, whatever window the user left last.
   export XDG_CONFIG_HOME="$work/config"
+  # The screenshot's run is no run of the user's: it stays out of their journal.
+  export PELLIX_JOURNAL=off
   export PELLIX_REGISTRY="$build/demo/registry.reg"
   export PATH="$build/demo/home/bin:$PATH"
   QT_QPA_PLATFORM=offscreen "$build/bin/pellix-screenshot" "$root/docs/screenshot.png" "$task"

@@ -5,6 +5,7 @@
 #include "support/MainFrameFixture.h"
 #include "support/ModalHelper.h"
 #include "support/RunFiles.h"
+#include "ui/CTreeFilter.h"
 #include "ui/logic/CommandIds.h"
 #include "ui/logic/CommandTable.h"
 
@@ -128,6 +129,7 @@ private slots:
         connect(m.frame->statusBar(), &QStatusBar::messageChanged, m.frame.get(),
                 [&messages](const QString& text) { messages << text; });
         QStringList enabledDuring;
+        bool filterDuring = true;
         bool stale = false;
         QString textDuring;
         QColor colourDuring;
@@ -136,6 +138,7 @@ private slots:
         DuringRun during([&] { return m.frame->messageText() == waitingAfter(1); },
                          [&] {
                              enabledDuring = enabledCommands(*m.frame);
+                             filterDuring = m.frame->treeFilter()->isEnabled();
                              stale = m.pane()->isStale();
                              textDuring = m.pane()->toPlainText();
                              colourDuring = m.pane()->textColor();
@@ -156,6 +159,7 @@ private slots:
         QCOMPARE(m.tree()->lastRun().stage, RunReport::Stage::Cancelled);
 
         QCOMPARE(enabledDuring, QStringList());
+        QVERIFY(!filterDuring);
         QVERIFY(stale);
         QCOMPARE(textDuring, QStringLiteral("old result\nsecond line"));
         QCOMPARE(colourDuring, m.pane()->palette().color(QPalette::Disabled, QPalette::Text));
@@ -178,6 +182,7 @@ private slots:
                                "ID_APP_ABOUT", "ID_VIEW_TOOLBAR", "ID_RUN_FLEET"})
             QVERIFY2(after.contains(id), id);
         QVERIFY(!after.contains("ID_RESULT_COPY"));
+        QVERIFY(m.frame->treeFilter()->isEnabled());
         QTRY_VERIFY(s.clientGone());
         QVERIFY(testsupport::noChildLeft());
     }
