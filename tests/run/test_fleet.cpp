@@ -176,10 +176,14 @@ void TestFleet::clientBinFirstOnPath_data()
 {
     QTest::addColumn<QString>("home"); // the Oracle home, "@" for the test folder
     QTest::addColumn<QString>("text"); // each alias's result, "@" for the test folder, "%1" for the alias
-    QTest::newRow("relative home") << "home" << "@/home/bin\r\nfrom the home %1\r\n";
-    QTest::newRow("absolute home") << "@/home" << "@/home/bin\r\nfrom the home %1\r\n";
-    QTest::newRow("home written with backslashes") << "home\\" << "@/home/bin\r\nfrom the home %1\r\n";
-    QTest::newRow("no home: PATH as inherited") << "" << "Result of %1 (ARG)\r\n";
+    QTest::newRow("relative home") << "home"
+                                   << "@/home/bin\r\nfrom the home %1\r\n";
+    QTest::newRow("absolute home") << "@/home"
+                                   << "@/home/bin\r\nfrom the home %1\r\n";
+    QTest::newRow("home written with backslashes") << "home\\"
+                                                   << "@/home/bin\r\nfrom the home %1\r\n";
+    QTest::newRow("no home: PATH as inherited") << ""
+                                                << "Result of %1 (ARG)\r\n";
 }
 
 void TestFleet::clientBinFirstOnPath()
@@ -250,8 +254,7 @@ void TestFleet::clientThatCannotStart()
     if (!client.isEmpty()) {
         f.dir.write("bin/" + program, client);
         if (client.startsWith("#!"))
-            QFile::setPermissions(f.dir.file("bin/" + program),
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QFile::setPermissions(f.dir.file("bin/" + program), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     f.values.sqlPlusProgram = program.toStdString();
     FleetRun fleet(f.values, {"A", "B", "C"}, f.options);
