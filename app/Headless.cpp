@@ -416,7 +416,8 @@ int runFleet(const Options& o, const Session& session, int index, const Connecti
     };
     sayJournalProblem();
     FleetRecorder recorder(&journal, session.catalogue.tasks[index], conn, prompts.values);
-    FleetRun fleet(*values, aliases.empty() ? std::vector<std::string>{conn.databaseAlias} : aliases, {jobs, {}});
+    FleetRun fleet(*values, aliases.empty() ? std::vector<std::string>{conn.databaseAlias} : aliases,
+                   {jobs, {}, ClientBinFolder(session.environment)});
     std::size_t printed = 0;
     bool failed = false;
     fleet.setFinishedCallback([&](std::size_t, const FleetResult& ended) {

@@ -2,6 +2,7 @@
 
 #include "catalogue/TaskCatalogue.h"
 #include "run/ChildProcess.h"
+#include "run/InterpreterMessages.h"
 #include "run/RunFolder.h"
 #include "run/RunOutput.h"
 #include "run/TaskArguments.h"
@@ -148,6 +149,8 @@ void FleetRun::start(std::size_t index)
                     " cannot be written in the private folder " + slot->folder->directory() + " (" +
                     std::strerror(err) + ")");
 
+    slot->child.setPathFront(m_options.clientBin);
+    slot->child.captureErrors(kInterpreterErrorCapacity);
     if (int err = slot->child.start(InterpreterPath(m_options.run), {"pellix-cmd", kRunScriptFile},
                                     slot->folder->directory())) {
         char text[64];
@@ -165,6 +168,10 @@ void FleetRun::finish(std::size_t index, bool cancelled)
     if (cancelled) {
         r.state = FleetState::Cancelled;
         r.text = kCancelledRunText;
+    } else if (std::optional<std::string> failure = ProgramStartFailure(slot->child.errors())) {
+        // The client never ran: its empty output is no result.
+        r.state = FleetState::Error;
+        r.text = std::move(*failure);
     } else {
         r.text = ReadRunOutput(slot->folder->path(kOutputFile), OutputCap(m_options.run.maxOutputBytes));
         r.state = r.text == kUnreachableText ? FleetState::Unreachable : FleetState::Done;
@@ -188,6 +195,9 @@ bool FleetRun::poll()
         Slot* s = m_slots[i].get();
         if (!s)
             continue;
+        // Drained on every poll, so that a client writing much on its
+        // standard error never blocks on a full pipe.
+        s->child.readErrors();
         bool ended = false;
         if (fileExists(s->folder->path(kFlagFile)))
             s->flagSeen = true;

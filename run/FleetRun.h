@@ -32,7 +32,8 @@ const char* FleetStateName(FleetState state);
 struct FleetResult {
     std::string alias;
     FleetState state = FleetState::Waiting;
-    // The result text as a single run shows it; for an error, why it failed.
+    // The result text as a single run shows it; for an error, why it failed
+    // (the interpreter's own words when it could not start the client).
     std::string text;
     // From the start of this alias's run to its end (or to now while it runs).
     std::chrono::milliseconds elapsed{0};
@@ -41,6 +42,10 @@ struct FleetResult {
 struct FleetOptions {
     int jobs = kDefaultFleetJobs; // clamped to 1..kMaxFleetJobs
     RunOptions run;
+    // Put first on each interpreter's PATH, as for a single run: the
+    // session's ClientBinFolder(), so that every alias runs the client that
+    // detection found. Empty: PATH as inherited.
+    std::string clientBin;
 };
 
 class PromptDialogs;

@@ -50,6 +50,7 @@ CFleetView* CPTreeVw::RunOnSeveralDatabases()
     FleetOptions options;
     options.jobs = choice->jobs;
     options.run = m_runOptions;
+    options.clientBin = ClientBinFolder(env);
     view->start(std::make_unique<FleetRun>(*values, choice->aliases, options),
                 QString::fromUtf8(cat.tasks[*task].label));
     emit fleetStarted(view);

@@ -135,6 +135,8 @@ private slots:
     void fleet_data();
     void fleet();
     void fleetCancelEndsEveryChild();
+    void fleetClient_data();
+    void fleetClient();
 };
 
 void TestHeadless::list()
@@ -419,4 +421,72 @@ void TestHeadless::fleetCancelEndsEveryChild()
 }
 
 QTEST_GUILESS_MAIN(TestHeadless)
+// A fleet starts its clients as a single run does: the client of the Oracle
+// home, whatever comes first on PATH; and a client the interpreter cannot
+// start fails its alias with the interpreter's words (exit status 1).
+void TestHeadless::fleetClient_data()
+{
+    QTest::addColumn<QByteArray>("client"); // "" the usual fake, "-x" it is no program, else its script
+    QTest::addColumn<bool>("decoy");        // another "sqlplus" first on PATH
+    outcomeColumns();
+    const QByteArray notRecognized = "'sqlplus' is not recognized as an internal or external command,\n"
+                                     "operable program or batch file.\n";
+    const QStringList ab{"--run", "0", "--alias", "A,B"};
+    QTest::newRow("the home's client, not the first on PATH")
+        << QByteArray() << true << ab << 0 << tablespaces("A") + tablespaces("B") << QByteArray();
+    QTest::newRow("client no program, every alias")
+        << QByteArray("-x") << false << ab << 1 << "== A\n" + notRecognized + "== B\n" + notRecognized
+        << "pellix: A: " + notRecognized + "pellix: B: " + notRecognized;
+    QTest::newRow("one alias's client cannot start")
+        << QByteArray("#!/bin/sh\n"
+                      "if grep -q '@B;' __PELX.sql; then\n"
+                      "  echo \"'sqlplus' cannot be started: Permission denied\" >&2; exit 1\n"
+                      "fi\n"
+                      "echo Connected.\n"
+                      "echo \"Result of $(sed -n 's/^connect [^@]*@\\([^;]*\\);.*/\\1/p' __PELX.sql)\"\n")
+        << true << QStringList{"--run", "0", "--alias", "A,B,C", "--jobs", "1"} << 1
+        << QByteArray("== A\nResult of A\n== B\n'sqlplus' cannot be started: Permission denied\n== C\nResult of C\n")
+        << QByteArray("pellix: B: 'sqlplus' cannot be started: Permission denied\n");
+}
+
+void TestHeadless::fleetClient()
+{
+    QFETCH(QByteArray, client);
+    QFETCH(bool, decoy);
+    Setup s;
+    const QString home = s.dir.file("oracle/bin/sqlplus");
+    if (client == "-x") {
+        // Detection finds the file; it is no program, and nothing on PATH is one.
+        QFile::setPermissions(home, QFile::ReadOwner | QFile::WriteOwner);
+        s.env.insert("PATH", "/usr/bin:/bin");
+    } else if (!client.isEmpty()) {
+        s.dir.write("oracle/bin/sqlplus", client);
+    }
+    if (decoy) {
+        s.dir.write("decoy/sqlplus", "#!/bin/sh\necho Connected.\necho 'the wrong client'\n");
+        QFile::setPermissions(s.dir.file("decoy/sqlplus"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        s.env.insert("PATH", s.dir.file("decoy") + ":" + s.env.value("PATH"));
+    }
+    s.env.insert("PELLIX_JOURNAL", s.dir.file("journal.db"));
+    QFETCH(QStringList, args);
+    checkOutcome(s.run(args));
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(testsupport::presentRunFiles(s.dir.path()), QStringList());
+    // Each alias is in the journal with the outcome of its section.
+    QFETCH(QByteArray, out);
+    QStringList expected, got;
+    for (const QByteArray& line : out.split('\n'))
+        if (line.startsWith("== "))
+            expected << QString::fromUtf8(line.mid(3)) + (out.contains(line + "\n'sqlplus'") ? " error" : " ok");
+    const Outcome history = s.run({"--history"});
+    QCOMPARE(history.exitCode, 0);
+    for (const QByteArray& line : history.out.split('\n'))
+        if (const QList<QByteArray> fields = line.split('\t'); fields.size() == 7)
+            got << QString::fromUtf8(fields[2] + " " + fields[5]);
+    expected.sort();
+    got.sort();
+    QCOMPARE(got, expected);
+}
+
 #include "test_headless.moc"

@@ -41,6 +41,10 @@ private slots:
     void fleet();
     void cancelEndsEveryChild();
     void promptsAskedOnce();
+    void clientBinFirstOnPath_data();
+    void clientBinFirstOnPath();
+    void clientThatCannotStart_data();
+    void clientThatCannotStart();
     void aliasLists_data();
     void aliasLists();
     void compare_data();
@@ -163,6 +167,111 @@ void TestFleet::promptsAskedOnce()
 
     runtest::FakeDialogs cancelling; // no answer: the prompt is cancelled
     QVERIFY(!GatherFleetValues(*cat, task, conn, env, cancelling));
+}
+
+// Every alias runs the client that detection found (the Oracle home's bin
+// first on its interpreter's PATH), not another of the same name earlier on
+// the inherited PATH; the program's own PATH stays as it was.
+void TestFleet::clientBinFirstOnPath_data()
+{
+    QTest::addColumn<QString>("home"); // the Oracle home, "@" for the test folder
+    QTest::addColumn<QString>("text"); // each alias's result, "@" for the test folder, "%1" for the alias
+    QTest::newRow("relative home") << "home"
+                                   << "@/home/bin\r\nfrom the home %1\r\n";
+    QTest::newRow("absolute home") << "@/home"
+                                   << "@/home/bin\r\nfrom the home %1\r\n";
+    QTest::newRow("home written with backslashes") << "home\\"
+                                                   << "@/home/bin\r\nfrom the home %1\r\n";
+    QTest::newRow("no home: PATH as inherited") << ""
+                                                << "Result of %1 (ARG)\r\n";
+}
+
+void TestFleet::clientBinFirstOnPath()
+{
+    QFETCH(QString, home);
+    QFETCH(QString, text);
+    Fixture f; // its fake client is on PATH
+    testsupport::writeExecutable(f.dir.file("home/bin/sqlplus"),
+                                 "#!/bin/sh\n"
+                                 "alias=$(sed -n 's/^connect [^@]*@\\([^;]*\\);.*/\\1/p' __PELX.sql)\n"
+                                 "printf '%s\\nfrom the home %s\\n' \"${PATH%%:*}\" \"$alias\"\n");
+    ClientEnvironment env;
+    env.oracleHome = QString(home).replace("@", f.dir.path()).toStdString();
+    f.options.clientBin = ClientBinFolder(env);
+    const QByteArray pathBefore = qgetenv("PATH");
+    FleetRun fleet(f.values, {"A", "B", "C"}, f.options);
+    QVERIFY(fleet.runToEnd());
+    for (const FleetResult& r : fleet.results()) {
+        QCOMPARE(r.state, FleetState::Done);
+        QCOMPARE(QString::fromStdString(r.text),
+                 QString(text).replace("@", f.dir.path()).replace("%1", QString::fromStdString(r.alias)));
+    }
+    QCOMPARE(qgetenv("PATH"), pathBefore);
+    QCOMPARE(f.runFolders(), QStringList());
+}
+
+// A client that the interpreter cannot start gives its alias the state
+// "error" and the interpreter's words instead of an empty result that
+// passes for success; the other aliases go on. A client that writes much on
+// its standard error neither blocks nor is taken for the interpreter.
+void TestFleet::clientThatCannotStart_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QByteArray>("client"); // written in the PATH folder of the test ("" none)
+    QTest::addColumn<QStringList>("states");
+    QTest::addColumn<QString>("message"); // the text of each "error" alias
+    const QString notRecognized = "' is not recognized as an internal or external command,\n"
+                                  "operable program or batch file.";
+    QTest::newRow("nowhere") << "noplus" << QByteArray() << QStringList(3, "error") << "'noplus" + notRecognized;
+    QTest::newRow("not executable") << "plainfile" << QByteArray("text") << QStringList(3, "error")
+                                    << "'plainfile" + notRecognized;
+    QTest::newRow("no interpreter for it")
+        << "badplus" << QByteArray("#!/nonexistent/shell\n") << QStringList(3, "error")
+        << "'badplus' cannot be started: No such file or directory";
+    QTest::newRow("one alias among others")
+        << "someplus"
+        << QByteArray("#!/bin/sh\n"
+                      "if grep -q '@B;' __PELX.sql; then\n"
+                      "  echo \"'someplus' cannot be started: Permission denied\" >&2; exit 1\n"
+                      "fi\n"
+                      "echo 'Result of it'\n")
+        << QStringList{"done", "error", "done"} << "'someplus' cannot be started: Permission denied";
+    QTest::newRow("chatty client")
+        << "chattyplus"
+        << QByteArray("#!/bin/sh\nhead -c 300000 /dev/zero | tr '\\0' x >&2\n"
+                      "echo \"'chattyplus' is not recognized as an internal or external command,\" >&2\n"
+                      "echo 'Result of it'\n")
+        << QStringList(3, "done") << QString();
+}
+
+void TestFleet::clientThatCannotStart()
+{
+    QFETCH(QString, program);
+    QFETCH(QByteArray, client);
+    QFETCH(QStringList, states);
+    QFETCH(QString, message);
+    Fixture f;
+    if (!client.isEmpty()) {
+        f.dir.write("bin/" + program, client);
+        if (client.startsWith("#!"))
+            QFile::setPermissions(f.dir.file("bin/" + program), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    f.values.sqlPlusProgram = program.toStdString();
+    FleetRun fleet(f.values, {"A", "B", "C"}, f.options);
+    QStringList called;
+    fleet.setFinishedCallback([&](std::size_t, const FleetResult& r) {
+        called << QString::fromStdString(r.alias) + " " + FleetStateName(r.state);
+    });
+    QVERIFY(fleet.runToEnd());
+    QCOMPARE(::states(fleet.results()), states);
+    for (const FleetResult& r : fleet.results())
+        QCOMPARE(QString::fromStdString(r.text),
+                 r.state == FleetState::Error ? message : QStringLiteral("Result of it\r\n"));
+    called.sort();
+    QCOMPARE(called, (QStringList{"A " + states[0], "B " + states[1], "C " + states[2]}));
+    QCOMPARE(f.runFolders(), QStringList());
+    QCOMPARE(testsupport::presentRunFiles(), QStringList());
+    QVERIFY(testsupport::noChildLeft());
 }
 
 void TestFleet::aliasLists_data()

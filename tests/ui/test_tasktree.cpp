@@ -492,6 +492,75 @@ private slots:
         QVERIFY(!(testsupport::readFile(file) + testsupport::readFile(file + "-wal")).contains("Sekr1tPw"));
     }
 
+    // A fleet from the window starts its clients as a single run does: the
+    // client of the Oracle home before one of the same name on PATH; a
+    // client the interpreter cannot start leaves its alias in state "error"
+    // with the interpreter's words, recorded as an error.
+    void fleetStartsTheClientAsASingleRun_data()
+    {
+        QTest::addColumn<QString>("home"); // the Oracle home in the test folder, "" none
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("text"); // of the first alias, as the window shows it
+        QTest::newRow("the home's client first") << "home"
+                                                 << "fakeplus"
+                                                 << "done"
+                                                 << "from the home\n";
+        QTest::newRow("no home: PATH as inherited") << ""
+                                                    << "fakeplus"
+                                                    << "done"
+                                                    << "run 1\n";
+        QTest::newRow("client nowhere") << "home"
+                                        << "noplus"
+                                        << "error"
+                                        << "'noplus' is not recognized as an internal or external command,\n"
+                                           "operable program or batch file.";
+    }
+    void fleetStartsTheClientAsASingleRun()
+    {
+        QFETCH(QString, home);
+        QFETCH(QString, program);
+        QFETCH(QString, state);
+        QFETCH(QString, text);
+        TreeFixture f; // its counting client is on PATH
+        guitest::writeFakeClient(f.dir.file("home/bin/fakeplus"), "echo 'from the home'\n");
+        if (!home.isEmpty())
+            f.own.environment.oracleHome = f.dir.file(home).toStdString();
+        f.own.environment.sqlPlusProgram = program.toStdString();
+        const QString runtime = f.dir.file("runtime");
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        testsupport::ScopedEnv xdg("XDG_RUNTIME_DIR", runtime.toStdString());
+        Journal j(f.dir.file("journal.db").toStdString());
+        f.tree.setJournal(&j);
+        guitest::addTask(f.cat(), "Storage", "Tablespaces");
+        f.init();
+        f.tree.expandAll();
+        {
+            const QSignalBlocker quiet(&f.tree); // selecting runs nothing here
+            f.tree.setCurrentItem(f.item(0, 0));
+        }
+        FleetChoice choice;
+        choice.aliases = {"PROD", "TEST"};
+        choice.conn.userName = "SYSTEM";
+        choice.jobs = 2;
+        f.dialogs.fleet = choice;
+        QPointer<ui::CFleetView> view = f.tree.RunOnSeveralDatabases();
+        QVERIFY(view);
+        QTRY_VERIFY_WITH_TIMEOUT(!view->isRunning(), 30000);
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(view->aliasList()->topLevelItem(i)->text(1), state);
+        QCOMPARE(view->resultText()->toPlainText(), text);
+        QVERIFY(f.reporter.messages.empty()); // the fleet window says it, no box over it
+        QStringList outcomes;
+        for (const JournalRun& listed : j.list({}, 100))
+            outcomes << QString::fromStdString(OutcomeName(j.fetch(listed.id)->outcome));
+        QCOMPARE(outcomes, QStringList(2, state == "done" ? "ok" : "error"));
+        QCOMPARE(QDir(runtime).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        view->close();
+        QTRY_VERIFY(!view);
+    }
+
     void cancelledRunIsRecorded()
     {
         TreeFixture f("sleep 30\n");
