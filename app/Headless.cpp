@@ -407,6 +407,13 @@ int runFleet(const Options& o, const Session& session, int index, const Connecti
         std::fprintf(stderr, "pellix: %s\n", dialogs.error.c_str());
         return kExitUsage;
     }
+    // Nothing runs on any database when the SQL file cannot be copied.
+    const TaskRecord& record = session.catalogue.tasks[index];
+    if (const std::optional<std::string> problem = SqlFileProblem(
+            values->sqlFile, usesSqlFile7(conn.clientVersionIndex) ? record.sqlFile7 : record.sqlFile8)) {
+        std::fprintf(stderr, "%s: %s\n", std::string(kCaptionError).c_str(), problem->c_str());
+        return kExitRunError;
+    }
     // Each database's run is recorded as it ends; the journal never stops the fleet.
     Journal journal;
     journal.prune(journal.retention(), NowUnixMs());

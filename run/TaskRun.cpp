@@ -165,10 +165,11 @@ std::string ClientBinFolder(const ClientEnvironment& env)
     return home + (home == "/" ? "bin" : "/bin");
 }
 
-std::optional<std::string> SqlFileProblem(const std::string& sqlFile)
+std::optional<std::string> SqlFileProblem(const std::string& sqlFile, std::string_view shownAs)
 {
     const std::string path = TypedFilePath(sqlFile);
-    const std::string head = "The task cannot be run: its SQL file " + sqlFile;
+    const std::string head =
+        "The task cannot be run: its SQL file " + (shownAs.empty() ? sqlFile : std::string(shownAs));
     if (path.empty())
         return std::string("The task cannot be run: the catalogue gives it no SQL file");
     // As the interpreter opens it: never blocking on a FIFO, a regular file only.

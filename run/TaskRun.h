@@ -112,7 +112,8 @@ std::string ClientBinFolder(const ClientEnvironment& env);
 // Why the SQL file a task runs with (`sqlFile`, as the catalogue writes it)
 // cannot be copied by the batch, as a message naming the file; nullopt when
 // it can. Relative paths count from the current directory, where the
-// interpreter reads them.
-std::optional<std::string> SqlFileProblem(const std::string& sqlFile);
+// interpreter reads them. `shownAs`, when given, is the name the message
+// uses (the catalogue's, where `sqlFile` was resolved already).
+std::optional<std::string> SqlFileProblem(const std::string& sqlFile, std::string_view shownAs = {});
 
 } // namespace pellix

@@ -6,6 +6,7 @@
 #include "catalogue/TaskCatalogue.h"
 #include "journal/FleetRecorder.h"
 #include "run/FleetRun.h"
+#include "run/TaskRun.h"
 #include "ui/CFleetView.h"
 #include "ui/CPTreeVw.h"
 #include "ui/dialogs/CFleetDlg.h"
@@ -35,6 +36,14 @@ CFleetView* CPTreeVw::RunOnSeveralDatabases()
     const std::optional<RunScriptValues> values = GatherFleetValues(cat, *task, choice->conn, env, prompts);
     if (!values)
         return nullptr;
+    // As for a single run: a SQL file the batches cannot copy would give every
+    // database an empty result that looks like success.
+    const TaskRecord& record = cat.tasks[*task];
+    if (const std::optional<std::string> problem = SqlFileProblem(
+            values->sqlFile, usesSqlFile7(choice->conn.clientVersionIndex) ? record.sqlFile7 : record.sqlFile8)) {
+        reporter().showMessage(messageOwner(), kCaptionError, *problem);
+        return nullptr;
+    }
     auto* view = new CFleetView(window());
     // Each database's run goes to the journal as it ends. The window that
     // owns the journal cancels its fleets before the journal goes.

@@ -256,6 +256,10 @@ void TestHeadless::missingSqlFileRunsNothing_data()
                                                       "cannot be found\n");
     QTest::newRow("after the prompt") << QStringList{"--run", "1", "--arg1", "scott"} << "sql8/priv.sql"
                                       << QByteArray("its SQL file sql8\\priv.sql cannot be found\n");
+    QTest::newRow("fleet: no database runs")
+        << QStringList{"--run", "0", "--alias", "A,B", "--jobs", "2"} << "sql8/tbs.sql"
+        << QByteArray("Error: The task cannot be run: its SQL file "
+                      "sql8\\tbs.sql cannot be found\n");
 }
 
 void TestHeadless::missingSqlFileRunsNothing()

@@ -5,6 +5,7 @@
 #include "run/FleetTestSupport.h"
 #include "run/TaskRun.h"
 #include "support/GuiTestSupport.h"
+#include "support/RunFiles.h"
 #include "ui/CFleetView.h"
 #include "ui/CPDoc.h"
 #include "ui/CPEditVw.h"
@@ -559,6 +560,31 @@ private slots:
         QCOMPARE(QDir(runtime).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
         view->close();
         QTRY_VERIFY(!view);
+    }
+
+    // A SQL file the batches cannot copy: one "Error" box naming the file as
+    // the catalogue writes it, and no database runs.
+    void fleetWithoutItsSqlFileRunsNothing()
+    {
+        TreeFixture f;
+        Journal j(f.dir.file("journal.db").toStdString());
+        f.tree.setJournal(&j);
+        guitest::addTask(f.cat(), "Storage", "Tablespaces", "sql8\\gone.sql");
+        f.init();
+        f.tree.expandAll();
+        {
+            const QSignalBlocker quiet(&f.tree);
+            f.tree.setCurrentItem(f.item(0, 0));
+        }
+        FleetChoice choice;
+        choice.aliases = {"PROD", "TEST"};
+        choice.conn.userName = "SYSTEM";
+        f.dialogs.fleet = choice;
+        QVERIFY(!f.tree.RunOnSeveralDatabases());
+        QCOMPARE(f.reporter.lines(), std::vector<std::string>{
+                                         "Error: The task cannot be run: its SQL file sql8\\gone.sql cannot be found"});
+        QCOMPARE(j.count({}), 0);
+        QCOMPARE(testsupport::presentRunFiles(f.dir.path()), QStringList());
     }
 
     void cancelledRunIsRecorded()
