@@ -101,7 +101,11 @@ const char* const kWalMode = "PRAGMA journal_mode = WAL";
 // emptied (the only moment the journal waits for the disk). That waits for
 // the disk, so it is not done inside the run's commit: the commit notes it
 // as due and it happens when the caller has time (checkpointIfDue) or at
-// the latest when the journal closes.
+// the latest when the journal closes. Emptying it costs fsyncs (the copy,
+// then the new log's header at the next commit), about 15 ms; reading it
+// back costs about 4.5 us a page at each start. A run adds about 7 pages, so
+// a limit near 200 pages keeps the sum per run lowest: at 32 the runs were
+// slower on the median as well as on average.
 constexpr int kLongLogPages = 200;
 
 int noteLongLog(void* due, sqlite3*, const char*, int pages)
