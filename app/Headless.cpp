@@ -456,6 +456,34 @@ int runFleet(const Options& o, const Session& session, int index, const Connecti
     return failed ? kExitUnreachable : kExitOk;
 }
 
+// Prints what a single run ended with and returns the exit code.
+int showOutcome(const RunReport& report, const OptionDialogs& dialogs, const std::optional<std::string>& format)
+{
+    switch (report.stage) {
+    case RunReport::Stage::PromptCancelled:
+        std::fprintf(stderr, "pellix: %s\n", dialogs.error.c_str());
+        return kExitUsage;
+    case RunReport::Stage::NothingToRun:
+        return kExitUsage;
+    case RunReport::Stage::ScriptNotWritten:
+    case RunReport::Stage::NoSqlFile:
+        return kExitRunError;
+    case RunReport::Stage::Cancelled:
+        std::fprintf(stderr, "pellix: %s\n", kCancelledRunText);
+        return kExitCancelled;
+    case RunReport::Stage::Ran:
+        break;
+    }
+    printResult(report.resultText, format);
+    if (report.startError || report.filesLeft || !report.programError.empty())
+        return kExitRunError;
+    if (report.resultText == kUnreachableText) {
+        std::fprintf(stderr, "pellix: %s\n", kUnreachableText);
+        return kExitUnreachable;
+    }
+    return kExitOk;
+}
+
 int runTask(const Options& o)
 {
     // The index is checked before start-up only for its form; its range needs the catalogue.
@@ -506,14 +534,6 @@ int runTask(const Options& o)
     if (o.fleet())
         return runFleet(o, session, int(index), conn, fleetAliases, fleetJobs);
 
-    // The journal never stops a run: what keeps it from recording is said once.
-    Journal journal;
-    journal.prune(journal.retention(), NowUnixMs());
-    auto sayJournalProblem = [&journal] {
-        if (const std::string p = journal.takeProblem(); !p.empty())
-            std::fprintf(stderr, "pellix: %s\n", p.c_str());
-    };
-    sayJournalProblem();
     OptionDialogs dialogs(o);
     RunRecorder recorder(dialogs);
     HeadlessHost host(int(index), recorder.prompts());
@@ -523,32 +543,20 @@ int runTask(const Options& o)
         TerminationGuard guard;
         report = RunSelectedTask(host, cat, conn, session.environment, args);
     }
-    recorder.finish(&journal, cat, conn, report);
-    sayJournalProblem();
-
-    switch (report.stage) {
-    case RunReport::Stage::PromptCancelled:
-        std::fprintf(stderr, "pellix: %s\n", dialogs.error.c_str());
-        return kExitUsage;
-    case RunReport::Stage::NothingToRun:
-        return kExitUsage;
-    case RunReport::Stage::ScriptNotWritten:
-    case RunReport::Stage::NoSqlFile:
-        return kExitRunError;
-    case RunReport::Stage::Cancelled:
-        std::fprintf(stderr, "pellix: %s\n", kCancelledRunText);
-        return kExitCancelled;
-    case RunReport::Stage::Ran:
-        break;
-    }
-    printResult(report.resultText, o.format);
-    if (report.startError || report.filesLeft || !report.programError.empty())
-        return kExitRunError;
-    if (report.resultText == kUnreachableText) {
-        std::fprintf(stderr, "pellix: %s\n", kUnreachableText);
-        return kExitUnreachable;
-    }
-    return kExitOk;
+    // The row is taken as the run ends, so its duration leaves out the printing.
+    std::optional<JournalRun> ran = recorder.finish(nullptr, cat, conn, report);
+    const int rc = showOutcome(report, dialogs, o.format);
+    // The user sees the result first: the journal's work (opening it,
+    // pruning, recording, a due checkpoint) comes after the output is out.
+    std::fflush(stdout);
+    // The journal never stops a run: what keeps it from recording is said once.
+    Journal journal;
+    journal.prune(journal.retention(), NowUnixMs());
+    if (ran)
+        journal.record(*ran);
+    if (const std::string p = journal.takeProblem(); !p.empty())
+        std::fprintf(stderr, "pellix: %s\n", p.c_str());
+    return rc;
 }
 
 int journalCommand(const Options& o)

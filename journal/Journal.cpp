@@ -35,6 +35,12 @@ public:
     void bind(int i, std::int64_t v) { sqlite3_bind_int64(m_stmt, i, v); }
     int step() { return sqlite3_step(m_stmt); }
     bool run() { return step() == SQLITE_DONE; }
+    // Ready to run again with new values.
+    void reset()
+    {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
     std::int64_t integer(int col) { return sqlite3_column_int64(m_stmt, col); }
     // Bytes as stored: results keep invalid UTF-8 and NULs as the run read them.
     std::string text(int col)
@@ -95,7 +101,11 @@ const char* const kWalMode = "PRAGMA journal_mode = WAL";
 // emptied (the only moment the journal waits for the disk). That waits for
 // the disk, so it is not done inside the run's commit: the commit notes it
 // as due and it happens when the caller has time (checkpointIfDue) or at
-// the latest when the journal closes.
+// the latest when the journal closes. Emptying it costs fsyncs (the copy,
+// then the new log's header at the next commit), about 15 ms; reading it
+// back costs about 4.5 us a page at each start. A run adds about 7 pages, so
+// a limit near 200 pages keeps the sum per run lowest: at 32 the runs were
+// slower on the median as well as on average.
 constexpr int kLongLogPages = 200;
 
 int noteLongLog(void* due, sqlite3*, const char*, int pages)
@@ -395,25 +405,24 @@ bool Journal::record(JournalRun& run)
             ok = s.run();
         }
     }
-    for (std::size_t i = 0; ok && i < run.prompts.size(); ++i) {
-        const PromptValue& p = run.prompts[i];
+    if (ok && !run.prompts.empty()) {
+        // Made once for all the prompts of the run, not once per prompt.
         Statement s(m_db, "INSERT INTO prompts(run, pos, prompt, value) VALUES (?1, ?2, ?3, ?4)");
-        ok = bool(s);
-        if (ok) {
-            s.bind(1, id);
-            s.bind(2, std::int64_t(i));
-            s.bind(3, p.prompt);
-            s.bind(4, p.value);
-            ok = s.run();
-        }
         Statement r(m_db, "INSERT INTO recall(category, label, alias, prompt, value, used) VALUES (?1, ?2, ?3, ?4, "
                           "?5, (SELECT IFNULL(MAX(used), 0) + 1 FROM recall)) ON CONFLICT DO UPDATE SET "
                           "used = excluded.used");
         Statement trim(m_db, "DELETE FROM recall WHERE category = ?1 AND label = ?2 AND alias = ?3 AND prompt = ?4 "
                              "AND used NOT IN (SELECT used FROM recall WHERE category = ?1 AND label = ?2 AND "
                              "alias = ?3 AND prompt = ?4 ORDER BY used DESC LIMIT ?5)");
-        ok = ok && r && trim;
-        if (ok) {
+        ok = s && r && trim;
+        for (std::size_t i = 0; ok && i < run.prompts.size(); ++i) {
+            const PromptValue& p = run.prompts[i];
+            for (Statement* st : {&s, &r, &trim})
+                st->reset();
+            s.bind(1, id);
+            s.bind(2, std::int64_t(i));
+            s.bind(3, p.prompt);
+            s.bind(4, p.value);
             for (Statement* st : {&r, &trim}) {
                 st->bind(1, run.category);
                 st->bind(2, run.label);
@@ -422,7 +431,7 @@ bool Journal::record(JournalRun& run)
             }
             r.bind(5, p.value);
             trim.bind(5, std::int64_t(kRecallDepth));
-            ok = r.run() && trim.run();
+            ok = s.run() && r.run() && trim.run();
         }
     }
     if (ok)

@@ -53,10 +53,12 @@ public:
     }
     QString journal() const { return dir.file("state/journal.db"); }
 
-    Outcome run(const QStringList& args, const QByteArray& answer = "X\n")
+    Outcome run(const QStringList& args, const QByteArray& answer = "X\n",
+                QProcess::ProcessChannelMode channels = QProcess::SeparateChannels)
     {
         dir.write("answer.txt", answer);
         QProcess p;
+        p.setProcessChannelMode(channels);
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(dir.path());
         p.start(testsupport::builtProgram("pellix"), args);
@@ -83,6 +85,8 @@ private slots:
     void showRunAsTables();
     void badJournalNeverStopsARun_data();
     void badJournalNeverStopsARun();
+    void resultBeforeJournal_data();
+    void resultBeforeJournal();
     void pruneOnStart();
 };
 
@@ -252,6 +256,34 @@ void TestJournalHeadless::badJournalNeverStopsARun()
     if (content != "DIR")
         QCOMPARE(readFile(s.journal()), content);
     QCOMPARE(s.run({"--history"}).exitCode, 3);
+}
+
+void TestJournalHeadless::resultBeforeJournal_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("corrupt") << QByteArray("SQLite format 2 and then some garbage that is no database");
+    QTest::newRow("a folder") << QByteArray("DIR");
+    QTest::newRow("read-only") << QByteArray("READONLY");
+}
+
+// The output is out before the journal is opened: what the journal says
+// comes after it, on one merged stream, even when stdout is a pipe.
+void TestJournalHeadless::resultBeforeJournal()
+{
+    QFETCH(QByteArray, content);
+    Setup s;
+    if (content == "DIR") {
+        QDir().mkpath(s.journal());
+    } else if (content == "READONLY") {
+        QCOMPARE(s.run({"--run", "0"}, "first\n").exitCode, 0);
+        QFile::setPermissions(s.journal(), QFile::ReadOwner);
+    } else {
+        s.dir.write("state/journal.db", content);
+    }
+    const Outcome o = s.run({"--run", "0"}, "still here\n", QProcess::MergedChannels);
+    QCOMPARE(o.exitCode, 0);
+    QVERIFY2(o.out.startsWith("still here\npellix: The run journal "), o.out.constData());
+    QCOMPARE(o.out.count("run journal"), 1);
 }
 
 void TestJournalHeadless::pruneOnStart()
