@@ -23,9 +23,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -539,24 +541,39 @@ int runTask(const Options& o)
     HeadlessHost host(int(index), recorder.prompts());
     TaskArguments args;
     RunReport report;
+    // Opening the journal (SQLite reads its log back and loads the schema)
+    // and pruning it go on beside the run, which mostly waits for its
+    // client; only the recording itself comes after the output.
+    std::unique_ptr<Journal> journal;
     {
-        TerminationGuard guard;
-        report = RunSelectedTask(host, cat, conn, session.environment, args);
+        std::jthread opener([&journal] {
+            // Ctrl+C and the other terminating signals are for the run's thread.
+            sigset_t signals;
+            sigemptyset(&signals);
+            for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+                sigaddset(&signals, sig);
+            pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+            journal = std::make_unique<Journal>();
+            journal->prune(journal->retention(), NowUnixMs());
+        });
+        {
+            TerminationGuard guard;
+            report = RunSelectedTask(host, cat, conn, session.environment, args);
+        }
+        // The row is taken as the run ends, so its duration leaves out the printing.
+        std::optional<JournalRun> ran = recorder.finish(nullptr, cat, conn, report);
+        const int rc = showOutcome(report, dialogs, o.format);
+        // The user sees the result first: recording and a due checkpoint come
+        // after the output is out.
+        std::fflush(stdout);
+        opener.join();
+        // The journal never stops a run: what keeps it from recording is said once.
+        if (ran)
+            journal->record(*ran);
+        if (const std::string p = journal->takeProblem(); !p.empty())
+            std::fprintf(stderr, "pellix: %s\n", p.c_str());
+        return rc;
     }
-    // The row is taken as the run ends, so its duration leaves out the printing.
-    std::optional<JournalRun> ran = recorder.finish(nullptr, cat, conn, report);
-    const int rc = showOutcome(report, dialogs, o.format);
-    // The user sees the result first: the journal's work (opening it,
-    // pruning, recording, a due checkpoint) comes after the output is out.
-    std::fflush(stdout);
-    // The journal never stops a run: what keeps it from recording is said once.
-    Journal journal;
-    journal.prune(journal.retention(), NowUnixMs());
-    if (ran)
-        journal.record(*ran);
-    if (const std::string p = journal.takeProblem(); !p.empty())
-        std::fprintf(stderr, "pellix: %s\n", p.c_str());
-    return rc;
 }
 
 int journalCommand(const Options& o)
