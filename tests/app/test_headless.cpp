@@ -1,13 +1,14 @@
 // `pellix --list` and `pellix --run` end to end: the real program, pellix-cmd
 // beside it, and a fake SQL*Plus in a fake Oracle home on PATH.
+#include "support/HeadlessFolder.h"
 #include "support/RunFiles.h"
-#include "support/TestSupport.h"
 
 #include <QProcess>
 #include <QtTest>
 
 #include <csignal>
 
+using testsupport::processGone;
 using testsupport::readFile;
 using testsupport::ScratchDir;
 
@@ -30,58 +31,16 @@ const QByteArray kSettings = "set echo off feedback off \n";
 const QByteArray kQuit = "QUIT; \n";
 const QByteArray kFixedArgs = "[-S]\n[/nolog]\n[@__PELX.sql]\n";
 
-struct Outcome {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Outcome = testsupport::ProgramOutcome;
 
-class Setup {
+class Setup : public testsupport::HeadlessFolder {
 public:
     Setup()
+        : HeadlessFolder(kFakeSqlPlus, {"Pellix.ini", "sql7/tbs.sql", "sql8/tbs.sql", "sql7/priv.sql", "sql8/priv.sql",
+                                        "sql7/obj.sql", "sql8/obj.sql", "sql7/qry.sql", "sql8/qry.sql"})
     {
-        for (const char* f : {"Pellix.ini", "sql7/tbs.sql", "sql8/tbs.sql", "sql7/priv.sql", "sql8/priv.sql",
-                              "sql7/obj.sql", "sql8/obj.sql", "sql7/qry.sql", "sql8/qry.sql"})
-            dir.write(f, readFile(QStringLiteral(PELLIX_TEST_DATA "/run/headless/") + f));
-        const QString home = dir.file("oracle");
-        dir.write("oracle/bin/sqlplus", kFakeSqlPlus);
-        QFile::setPermissions(home + "/bin/sqlplus", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        dir.write("pellix.reg", "Windows Registry Editor Version 5.00\r\n\r\n"
-                                "[HKEY_LOCAL_MACHINE\\SOFTWARE\\ORACLE]\r\n"
-                                "\"ORACLE_SID\"=\"DEMO\"\r\n"
-                                "\"ORACLE_HOME\"=\"" +
-                                    home.toUtf8() + "\"\r\n");
-        env = QProcessEnvironment::systemEnvironment();
-        env.remove("ORACLE_HOME");
-        env.remove("TNS_ADMIN");
-        env.remove("PELLIX_PASSWORD");
-        env.remove("PELLIX_INITIAL_PASSWORD");
-        env.insert("PELLIX_REGISTRY", dir.file("pellix.reg"));
-        env.insert("PATH", home + "/bin:" + env.value("PATH"));
         env.insert("FLEET_HANG_LOG", dir.file("fleet-hang.pids"));
     }
-
-    // `program`: another copy of pellix than the built one.
-    void start(QProcess& p, const QStringList& args, const QString& program = {})
-    {
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(dir.path());
-        p.start(program.isEmpty() ? testsupport::builtProgram("pellix") : program, args);
-        p.closeWriteChannel();
-    }
-
-    Outcome run(const QStringList& args, const QString& program = {})
-    {
-        QProcess p;
-        start(p, args, program);
-        if (!p.waitForFinished(120000))
-            qFatal("pellix did not end");
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-                p.readAllStandardError()};
-    }
-
-    ScratchDir dir;
-    QProcessEnvironment env;
 };
 
 // The columns of a table of command lines and what they give.
@@ -104,16 +63,6 @@ void checkOutcome(const Outcome& o)
         QCOMPARE(o.err, QByteArray());
     else
         QVERIFY2(o.err.contains(errHas), o.err.constData());
-}
-
-bool processGone(qint64 pid)
-{
-    QFile stat(QString("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray line = stat.readAll();
-    const int close = line.lastIndexOf(')');
-    return close < 0 || line.mid(close + 2, 1) == "Z";
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 // databases as cancelled entries. The real program, pellix-cmd beside it, a
 // fake SQL*Plus that answers by alias, and a journal in the scratch folder.
 #include "journal/Journal.h"
-#include "support/TestSupport.h"
+#include "support/HeadlessFolder.h"
 
 #include <QDir>
 #include <QProcess>
@@ -33,56 +33,20 @@ const QByteArray kFakeSqlPlus = "#!/bin/sh\n"
 // The password of a fresh connection; the fake client prints it back.
 const QByteArray kPassword = "tulipan";
 
-struct Outcome {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Outcome = testsupport::ProgramOutcome;
 
-class Setup {
+class Setup : public testsupport::HeadlessFolder {
 public:
-    Setup()
+    Setup() : HeadlessFolder(kFakeSqlPlus, {"Pellix.ini", "sql8/tbs.sql", "sql8/priv.sql"})
     {
-        for (const char* f : {"Pellix.ini", "sql8/tbs.sql", "sql8/priv.sql"})
-            dir.write(f, readFile(QStringLiteral(PELLIX_TEST_DATA "/run/headless/") + f));
-        const QString home = dir.file("oracle");
-        dir.write("oracle/bin/sqlplus", kFakeSqlPlus);
-        QFile::setPermissions(home + "/bin/sqlplus", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        dir.write("pellix.reg", "Windows Registry Editor Version 5.00\r\n\r\n"
-                                "[HKEY_LOCAL_MACHINE\\SOFTWARE\\ORACLE]\r\n"
-                                "\"ORACLE_SID\"=\"DEMO\"\r\n"
-                                "\"ORACLE_HOME\"=\"" +
-                                    home.toUtf8() + "\"\r\n");
         QDir().mkpath(dir.file("runtime"));
         QFile::setPermissions(dir.file("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        env = QProcessEnvironment::systemEnvironment();
-        for (const char* v : {"ORACLE_HOME", "TNS_ADMIN", "PELLIX_PASSWORD", "PELLIX_INITIAL_PASSWORD",
-                              "PELLIX_JOURNAL_DAYS", "PELLIX_JOURNAL_MB"})
-            env.remove(v);
-        env.insert("PELLIX_REGISTRY", dir.file("pellix.reg"));
-        env.insert("PATH", home + "/bin:" + env.value("PATH"));
         env.insert("PELLIX_JOURNAL", journal());
         env.insert("XDG_RUNTIME_DIR", dir.file("runtime"));
         env.insert("HANG_LOG", dir.file("hang.pids"));
     }
     QString journal() const { return dir.file("state/journal.db"); }
 
-    void start(QProcess& p, const QStringList& args, const QString& program = {})
-    {
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(dir.path());
-        p.start(program.isEmpty() ? testsupport::builtProgram("pellix") : program, args);
-        p.closeWriteChannel();
-    }
-    Outcome run(const QStringList& args, const QString& program = {})
-    {
-        QProcess p;
-        start(p, args, program);
-        if (!p.waitForFinished(120000))
-            qFatal("pellix did not end");
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-                p.readAllStandardError()};
-    }
     // The journal's runs by alias, with their results and prompt values.
     std::map<std::string, JournalRun> runs()
     {
@@ -103,9 +67,6 @@ public:
         const qsizetype next = out.indexOf("\n== ", from - 1);
         return out.mid(from, next < 0 ? -1 : next + 1 - from);
     }
-
-    ScratchDir dir;
-    QProcessEnvironment env;
 };
 
 QByteArray withoutCr(std::string s)

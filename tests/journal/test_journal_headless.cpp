@@ -2,7 +2,7 @@
 // `--show-run` and `--diff` read back; a journal that cannot be used never
 // stops a run. The real program, pellix-cmd beside it, a fake SQL*Plus
 // whose output the test chooses, and a journal in the scratch folder.
-#include "support/TestSupport.h"
+#include "support/HeadlessFolder.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -22,33 +22,13 @@ const QByteArray kFakeSqlPlus = "#!/bin/sh\n"
                                 "echo Connected.\n"
                                 "cat answer.txt\n";
 
-struct Outcome {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Outcome = testsupport::ProgramOutcome;
 
-class Setup {
+class Setup : public testsupport::HeadlessFolder {
 public:
-    Setup()
+    Setup() : HeadlessFolder(kFakeSqlPlus, {"Pellix.ini", "sql8/tbs.sql", "sql8/priv.sql"})
     {
-        for (const char* f : {"Pellix.ini", "sql8/tbs.sql", "sql8/priv.sql"})
-            dir.write(f, readFile(QStringLiteral(PELLIX_TEST_DATA "/run/headless/") + f));
-        const QString home = dir.file("oracle");
-        dir.write("oracle/bin/sqlplus", kFakeSqlPlus);
-        QFile::setPermissions(home + "/bin/sqlplus", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        dir.write("pellix.reg", "Windows Registry Editor Version 5.00\r\n\r\n"
-                                "[HKEY_LOCAL_MACHINE\\SOFTWARE\\ORACLE]\r\n"
-                                "\"ORACLE_SID\"=\"DEMO\"\r\n"
-                                "\"ORACLE_HOME\"=\"" +
-                                    home.toUtf8() + "\"\r\n");
-        env = QProcessEnvironment::systemEnvironment();
-        for (const char* v :
-             {"ORACLE_HOME", "TNS_ADMIN", "PELLIX_INITIAL_PASSWORD", "PELLIX_JOURNAL_DAYS", "PELLIX_JOURNAL_MB"})
-            env.remove(v);
         env.insert("PELLIX_PASSWORD", "Sekr1tPw");
-        env.insert("PELLIX_REGISTRY", dir.file("pellix.reg"));
-        env.insert("PATH", home + "/bin:" + env.value("PATH"));
         env.insert("PELLIX_JOURNAL", journal());
     }
     QString journal() const { return dir.file("state/journal.db"); }
@@ -57,20 +37,8 @@ public:
                 QProcess::ProcessChannelMode channels = QProcess::SeparateChannels)
     {
         dir.write("answer.txt", answer);
-        QProcess p;
-        p.setProcessChannelMode(channels);
-        p.setProcessEnvironment(env);
-        p.setWorkingDirectory(dir.path());
-        p.start(testsupport::builtProgram("pellix"), args);
-        p.closeWriteChannel();
-        if (!p.waitForFinished(120000))
-            qFatal("pellix did not end");
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-                p.readAllStandardError()};
+        return HeadlessFolder::run(args, {}, channels);
     }
-
-    ScratchDir dir;
-    QProcessEnvironment env;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 // real runs with the fake client (states, the selected and all results, Esc,
 // a terminating signal to a window of its own process).
 #include "run/FleetTestSupport.h"
+#include "support/HeadlessFolder.h"
 #include "ui/CFleetView.h"
 #include "ui/dialogs/CFleetDlg.h"
 
@@ -25,6 +26,8 @@
 using namespace pellix;
 using fleettest::Fixture;
 using testsupport::readFile;
+
+using testsupport::processGone;
 
 namespace {
 
@@ -69,17 +72,6 @@ int fleetWindowChild(int argc, char** argv)
                 "Task");
     view->show();
     return app.exec();
-}
-
-// Gone, or a zombie waiting for its parent.
-bool processGone(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray line = stat.readAll();
-    const int close = line.lastIndexOf(')');
-    return close < 0 || line.mid(close + 2, 1) == "Z";
 }
 
 } // namespace
