@@ -410,9 +410,8 @@ int runFleet(const Options& o, const Session& session, int index, const Connecti
         return kExitUsage;
     }
     // Nothing runs on any database when the SQL file cannot be copied.
-    const TaskRecord& record = session.catalogue.tasks[index];
-    if (const std::optional<std::string> problem = SqlFileProblem(
-            values->sqlFile, usesSqlFile7(conn.clientVersionIndex) ? record.sqlFile7 : record.sqlFile8)) {
+    if (const std::optional<std::string> problem =
+            SqlFileProblem(values->sqlFile, TaskSqlFile(session.catalogue.tasks[index], conn.clientVersionIndex))) {
         std::fprintf(stderr, "%s: %s\n", std::string(kCaptionError).c_str(), problem->c_str());
         return kExitRunError;
     }

@@ -6,6 +6,11 @@
 
 namespace pellix {
 
+std::string TaskSqlFile(const TaskRecord& task, int clientVersionIndex)
+{
+    return usesSqlFile7(clientVersionIndex) ? task.sqlFile7 : task.sqlFile8;
+}
+
 RunScriptValues RunScriptValuesFor(const TaskRecord& task, const ConnectionSettings& conn, const ClientEnvironment& env,
                                    const TaskArguments& args)
 {
@@ -13,7 +18,7 @@ RunScriptValues RunScriptValuesFor(const TaskRecord& task, const ConnectionSetti
     v.databaseAlias = conn.databaseAlias;
     v.userName = conn.userName;
     v.password = conn.password;
-    v.sqlFile = usesSqlFile7(conn.clientVersionIndex) ? task.sqlFile7 : task.sqlFile8;
+    v.sqlFile = TaskSqlFile(task, conn.clientVersionIndex);
     v.sqlPlusProgram = env.sqlPlusProgram;
     v.argument1 = args.argument1;
     v.argument2 = args.argument2;

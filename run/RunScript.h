@@ -23,7 +23,11 @@ struct RunScriptValues {
     std::string argument2;
 };
 
-// Gathers the values: sqlFile7 when the client version index is 1, else sqlFile8.
+// The SQL file of `task` for the client version chosen, as the catalogue
+// writes it: sqlFile7 when the client version index is 1, else sqlFile8.
+std::string TaskSqlFile(const TaskRecord& task, int clientVersionIndex);
+
+// Gathers the values, the SQL file by TaskSqlFile.
 RunScriptValues RunScriptValuesFor(const TaskRecord& task, const ConnectionSettings& conn, const ClientEnvironment& env,
                                    const TaskArguments& args);
 

@@ -38,9 +38,8 @@ CFleetView* CPTreeVw::RunOnSeveralDatabases()
         return nullptr;
     // As for a single run: a SQL file the batches cannot copy would give every
     // database an empty result that looks like success.
-    const TaskRecord& record = cat.tasks[*task];
-    if (const std::optional<std::string> problem = SqlFileProblem(
-            values->sqlFile, usesSqlFile7(choice->conn.clientVersionIndex) ? record.sqlFile7 : record.sqlFile8)) {
+    if (const std::optional<std::string> problem =
+            SqlFileProblem(values->sqlFile, TaskSqlFile(cat.tasks[*task], choice->conn.clientVersionIndex))) {
         reporter().showMessage(messageOwner(), kCaptionError, *problem);
         return nullptr;
     }
